@@ -1,0 +1,26 @@
+# Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting, as a host would.
+# Plug-in hosting is switched on for this program only, so it compiles its own copy of JUCE.
+file(GLOB ODACHRON_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/host/*.cpp")
+list(APPEND ODACHRON_HOST_TEST_SOURCES "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
+
+juce_add_console_app(odachron_host_tests PRODUCT_NAME "odachron_host_tests")
+target_sources(odachron_host_tests PRIVATE ${ODACHRON_HOST_TEST_SOURCES})
+target_include_directories(odachron_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+target_compile_definitions(odachron_host_tests PRIVATE
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    ODACHRON_VST3_BUNDLE="${ODACHRON_ARTEFACTS}/VST3/Taborix Odachron.vst3"
+    ODACHRON_LV2_BUNDLE="${ODACHRON_ARTEFACTS}/LV2/Taborix Odachron.lv2")
+target_link_libraries(odachron_host_tests PRIVATE
+    juce::juce_audio_processors
+    juce::juce_audio_formats
+    juce::juce_recommended_config_flags
+    GTest::gtest)
+target_compile_options(odachron_host_tests PRIVATE -Wno-dangling-pointer)
+add_dependencies(odachron_host_tests TaborixOdachron_VST3 TaborixOdachron_LV2)
+gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS host)

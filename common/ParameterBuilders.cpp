@@ -1,0 +1,85 @@
+#include "common/ParameterBuilders.h"
+
+#include "common/ValueText.h"
+
+namespace common
+{
+    void floatParameter (ParameterList& params, const char* id, const juce::String& name,
+                         juce::NormalisableRange<float> range, float defaultValue,
+                         const juce::String& label, ValueToText toText)
+    {
+        params.push_back (std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID { id, 1 }, name, range, defaultValue,
+            juce::AudioParameterFloatAttributes().withLabel (label).withStringFromValueFunction (std::move (toText))));
+    }
+
+    void number (ParameterList& params, const char* id, const juce::String& name,
+                 juce::NormalisableRange<float> range, float defaultValue, const char* suffix,
+                 int decimals, bool showPlus)
+    {
+        const juce::String unit (suffix);
+        floatParameter (params, id, name, range, defaultValue, unit,
+                        [unit, decimals, showPlus] (float value, int)
+                        {
+                            juce::String text = (showPlus && value > 0.0f) ? "+" : "";
+                            text << formatDecimals (value, decimals);
+                            if (unit.isNotEmpty())
+                                text << " " << unit;
+                            return text;
+                        });
+    }
+
+    void percent (ParameterList& params, const char* id, const juce::String& name, float defaultValue)
+    {
+        number (params, id, name, { 0.0f, 100.0f, 1.0f, 1.0f }, defaultValue, "%", 0, false);
+    }
+
+    void decibels (ParameterList& params, const char* id, const juce::String& name, float defaultValue)
+    {
+        number (params, id, name, { -24.0f, 6.0f, 0.1f, 1.0f }, defaultValue, "dB", 1, false);
+    }
+
+    void milliseconds (ParameterList& params, const char* id, const juce::String& name,
+                       float min, float max, float defaultValue, float skew)
+    {
+        const bool fine = min < 10.0f;
+        number (params, id, name, { min, max, fine ? 0.1f : 1.0f, skew }, defaultValue, "ms", fine ? 1 : 0, false);
+    }
+
+    void hertz (ParameterList& params, const char* id, const juce::String& name,
+                float min, float max, float defaultValue, float skew, const char* topText)
+    {
+        const juce::String top = topText != nullptr ? juce::String (topText) : juce::String();
+        const bool hasTop = topText != nullptr;
+        floatParameter (params, id, name, { min, max, 1.0f, skew }, defaultValue, "Hz",
+                        [top, hasTop, max] (float value, int)
+                        {
+                            if (hasTop && value >= max - 1.0f)
+                                return top;
+                            if (value >= 1000.0f)
+                                return juce::String (value / 1000.0f, 1) + " kHz";
+                            return juce::String (roundHalfEven (value)) + " Hz";
+                        });
+    }
+
+    void toggle (ParameterList& params, const char* id, const juce::String& name, bool defaultValue)
+    {
+        params.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, defaultValue));
+    }
+
+    void choice (ParameterList& params, const char* id, const juce::String& name,
+                 const juce::StringArray& choices, int defaultIndex)
+    {
+        params.push_back (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name,
+                                                                        choices, defaultIndex));
+    }
+
+    juce::String offOrTimeText (float milliseconds, bool seconds)
+    {
+        if (milliseconds < 1.0f)
+            return "Off";
+        if (seconds && milliseconds >= 1000.0f)
+            return juce::String (milliseconds / 1000.0f, 2) + " s";
+        return juce::String (roundHalfEven (milliseconds)) + " ms";
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cmath>
+
+namespace outputStage
+{
+    /** dB to a linear gain; -100 dB or below is silence. */
+    inline float decibelsToGain (float dB) noexcept
+    {
+        return dB > -100.0f ? std::pow (10.0f, dB / 20.0f) : 0.0f;
+    }
+
+    /** Passes |x| <= 0.8 unchanged and bends louder samples smoothly towards, never past, 1. */
+    inline float softClip (float x) noexcept
+    {
+        constexpr float knee = 0.8f;
+        constexpr float k = 1.0f - knee;
+        const float magnitude = std::abs (x);
+        if (magnitude <= knee)
+            return x;
+        return std::copysign (knee + k * std::tanh ((magnitude - knee) / k), x);
+    }
+}

@@ -1,0 +1,6 @@
+#include "kit/KitDefinition.h"
+
+std::vector<FactoryPreset> makeFactoryPresets()
+{
+    return {};
+}

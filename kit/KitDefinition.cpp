@@ -1,0 +1,104 @@
+#include "kit/KitDefinition.h"
+
+#include "common/IdPool.h"
+#include "common/ParameterLayout.h"
+#include "engine/OdachronEngine.h"
+
+namespace
+{
+    const char* padParamId (const PadDefinition& row, const char* suffix)
+    {
+        return common::internId (juce::String (row.id) + suffix);
+    }
+
+    GroupSpec padGroup (const PadDefinition& row)
+    {
+        GroupSpec group { juce::String (row.name).toUpperCase(), {} };
+        for (const auto& spec : row.params)
+        {
+            const int32_t kind = spec.type == ParamType::choice   ? ControlSpec::choiceBox
+                               : spec.type == ParamType::toggle   ? ControlSpec::toggleButton
+                                                                  : ControlSpec::knob;
+            group.controls.push_back ({ kind, padParamId (row, kindNames[(size_t) spec.kind]),
+                                        spec.label, spec.tooltip, {} });
+        }
+        return group;
+    }
+
+    std::vector<GroupSpec> fixedGroups (const PadDefinition& row)
+    {
+        auto knob = [&row] (const char* suffix, const char* label, const char* tooltip)
+        {
+            return ControlSpec { ControlSpec::knob, padParamId (row, suffix), label, tooltip, {} };
+        };
+
+        ControlSpec living = knob ("Living", "Living", "Small random changes on every hit (and every roll stroke)");
+        living.kind = ControlSpec::knobWithTargets;
+        living.targets = { { padParamId (row, "LivPitch"), "Pitch" },
+                           { padParamId (row, "LivTone"), "Tone" },
+                           { padParamId (row, "LivEnv"), "Envelope (length)" },
+                           { padParamId (row, "LivTiming"), "Timing (players and rolls)" } };
+
+        return {
+            { "CHARACTER",
+              { knob ("Drive", "Drive", "Saturation: warmer, then louder and grittier"),
+                knob ("Crush", "Crush", "Bitcrusher: lower sample rate and bit depth for a broken, digital edge"),
+                knob ("CrushFade", "Crush Fade",
+                      "Each hit starts clean and the crush fades in to the Crush level over this time. "
+                      "Off = full crush from the start. A held roll fades in once, from its first stroke"),
+                knob ("Distance", "Distance",
+                      "Close and punchy (down) through to far away, darker and roomier (up)") } },
+            { "OUTPUT",
+              { knob ("Level", "Level", "Level"),
+                knob ("Pan", "Pan", "Left / right"),
+                knob ("Space", "Space", "Send to the reverb") } },
+            { "LIVING", { living } },
+        };
+    }
+
+    KitDefinition buildKit()
+    {
+        KitDefinition kit;
+        kit.name = "Taborix Odachron";
+        kit.presetExtension = ".txodc";
+        kit.unitNoun = "drum";
+
+        const auto& table = padTable();
+        for (size_t i = 0; i < table.size(); ++i)
+        {
+            const auto& row = table[i];
+            kit.pads.push_back ({ row.name, juce::Colour (row.colour), row.defaultNote,
+                                  padParamId (row, "Mute"), padParamId (row, "OwnOut"), (int32_t) i });
+            kit.pages.push_back ({ { { padGroup (row) }, fixedGroups (row) }, juce::Colour (row.colour) });
+        }
+
+        for (size_t i = 0; i < table.size(); ++i)
+            kit.defaultNotes.push_back ({ table[i].defaultNote, (int32_t) i, 0, 0 });
+        for (int k = 0; k < 12; ++k)
+            kit.defaultNotes.push_back ({ 24 + k, 0, 0, k });
+        for (int k = 0; k <= 24; ++k)
+            kit.defaultNotes.push_back ({ 60 + k, 1, 0, k });
+
+        kit.layoutFactory = createLayout;
+        kit.engineFactory = [] (juce::int64 seed) -> std::unique_ptr<KitEngine>
+        {
+            return std::make_unique<OdachronEngine> (seed);
+        };
+        kit.factoryPresets = makeFactoryPresets();
+        kit.factoryPresetVersion = 3;
+        kit.padsPerRow = 4;
+        kit.tailSeconds = 8.0;
+        return kit;
+    }
+}
+
+const KitDefinition& kitDefinition()
+{
+    static const KitDefinition kit = buildKit();
+    return kit;
+}
+
+void setPadValue (std::vector<PresetValue>& values, int pad, int kind, float value)
+{
+    values.push_back ({ padParamId (padTable()[(size_t) pad], kindNames[(size_t) kind]), value });
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class KitEngine;
+
+/** Unit and kind of a pad's sound parameter; decides how the parameter is built. */
+enum class ParamType : int32_t
+{
+    hertz = 0,
+    semitones = 1,
+    milliseconds = 2,
+    percent = 3,
+    count = 4,
+    choice = 5,
+    toggle = 6
+};
+
+/** Which synthesis model plays a pad. */
+enum class SynthModel : int32_t
+{
+    membrane = 0,
+    woodClick = 1,
+    impact = 2,
+    swell = 3
+};
+
+/** Index of a per-pad parameter kind; its name in kindNames is the parameter ID suffix. */
+using ParamKind = int32_t;
+
+namespace Kind
+{
+    enum : ParamKind
+    {
+        tune = 0, skin, stick, body, players, spread, roll, tone, decay,
+        sub, drop, dropTime, crack, metal, length, rise, riser, hit,
+        drive, crush, distance, level, pan, space, living, reverse, crushFade
+    };
+}
+
+constexpr int numParamKinds = 27;
+extern const std::array<const char*, numParamKinds> kindNames;
+
+struct ParamSpec
+{
+    ParamKind kind = 0;
+    const char* label = "";
+    float min = 0.0f;
+    float max = 1.0f;
+    float defaultValue = 0.0f;
+    float skew = 1.0f;
+    ParamType type = ParamType::percent;
+    const char* tooltip = "";
+};
+
+struct PadDefinition
+{
+    const char* id = "";
+    const char* name = "";
+    uint32_t colour = 0;
+    int32_t defaultNote = 0;
+    SynthModel model = SynthModel::membrane;
+    std::vector<ParamSpec> params;
+    float drive = 0.0f;
+    float crush = 0.0f;
+    float distance = 0.0f;
+    float level = 0.0f;
+    float pan = 0.0f;
+    float space = 0.0f;
+    float living = 0.0f;
+};
+
+struct PadInfo
+{
+    juce::String name;
+    juce::Colour colour;
+    int32_t defaultNote = 0;
+    const char* muteParamId = "";
+    const char* ownOutParamId = "";
+    int32_t page = 0;
+};
+
+struct ToggleItem
+{
+    const char* paramId = "";
+    juce::String label;
+};
+
+struct ControlSpec
+{
+    enum : int32_t { knob = 0, choiceBox = 1, toggleButton = 2, knobWithTargets = 3 };
+
+    int32_t kind = knob;
+    const char* paramId = "";
+    juce::String label;
+    juce::String tooltip;
+    std::vector<ToggleItem> targets;
+};
+
+struct GroupSpec
+{
+    juce::String title;
+    std::vector<ControlSpec> controls;
+};
+
+struct PageSpec
+{
+    std::vector<std::vector<GroupSpec>> rows;
+    juce::Colour colour;
+};
+
+struct DefaultNote
+{
+    int32_t note = 0;
+    int32_t pad = 0;
+    int32_t variant = 0;
+    int32_t semitones = 0;
+};
+
+struct PresetValue
+{
+    const char* paramId = "";
+    float value = 0.0f;
+};
+
+struct FactoryPreset
+{
+    const char* name = "";
+    std::vector<PresetValue> values;
+};
+
+/** The one immutable description of the instrument that the generic machinery plays. */
+struct KitDefinition
+{
+    juce::String name;
+    juce::String presetExtension;
+    juce::String unitNoun;
+    std::vector<PadInfo> pads;
+    std::vector<DefaultNote> defaultNotes;
+    std::vector<PageSpec> pages;
+    std::function<juce::AudioProcessorValueTreeState::ParameterLayout()> layoutFactory;
+    std::function<std::unique_ptr<KitEngine> (juce::int64 seed)> engineFactory;
+    std::vector<FactoryPreset> factoryPresets;
+    int32_t factoryPresetVersion = 1;
+    int32_t padsPerRow = 5;
+    double tailSeconds = 4.0;
+};

@@ -1,0 +1,104 @@
+#include "plugin/KitProcessor.h"
+
+namespace
+{
+    juce::Identifier stateType (const KitDefinition& kit)
+    {
+        return kit.name.removeCharacters (" ");
+    }
+}
+
+juce::AudioProcessor::BusesProperties KitProcessor::busesFor (const KitDefinition& kit)
+{
+    auto buses = BusesProperties().withOutput ("Main", juce::AudioChannelSet::stereo(), true);
+    for (const auto& pad : kit.pads)
+        buses = buses.withOutput (pad.name, juce::AudioChannelSet::stereo(), true);
+    return buses.withOutput ("Reverb", juce::AudioChannelSet::stereo(), true);
+}
+
+KitProcessor::KitProcessor()
+    : juce::AudioProcessor (busesFor (kitDefinition())),
+      kit (kitDefinition()),
+      valueTreeState (*this, nullptr, stateType (kit), kit.layoutFactory()),
+      presetManager (*this, valueTreeState, kit.name, kit.presetExtension),
+      engine (kit.engineFactory (juce::Time::currentTimeMillis()))
+{
+    outputGain.setCurrentAndTargetValue (1.0f);
+    presetManager.installFactoryPresets (kit.factoryPresets, kit.factoryPresetVersion);
+    resetNotesToDefaults();
+    loadUserDefaultNotes();
+}
+
+KitProcessor::~KitProcessor()
+{
+    engine.reset();
+}
+
+const juce::String KitProcessor::getName() const { return "Taborix Odachron"; }
+
+void KitProcessor::prepareToPlay (double sampleRate, int)
+{
+    engine->prepare (sampleRate);
+    outputGain.reset (sampleRate, 0.05);
+    outputGain.setCurrentAndTargetValue (outputStage::decibelsToGain (rawParameter ("output")));
+}
+
+void KitProcessor::releaseResources() {}
+double KitProcessor::getTailLengthSeconds() const { return kit.tailSeconds; }
+bool KitProcessor::acceptsMidi() const { return true; }
+bool KitProcessor::producesMidi() const { return false; }
+bool KitProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* KitProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool KitProcessor::hasEditor() const { return true; }
+int KitProcessor::getNumPrograms() { return 1; }
+int KitProcessor::getCurrentProgram() { return 0; }
+void KitProcessor::setCurrentProgram (int) {}
+const juce::String KitProcessor::getProgramName (int) { return {}; }
+void KitProcessor::changeProgramName (int, const juce::String&) {}
+
+bool KitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.outputBuses.isEmpty() || layouts.outputBuses.getReference (0) != juce::AudioChannelSet::stereo())
+        return false;
+    for (int i = 1; i < layouts.outputBuses.size(); ++i)
+    {
+        const auto& set = layouts.outputBuses.getReference (i);
+        if (! set.isDisabled() && set != juce::AudioChannelSet::stereo())
+            return false;
+    }
+    return true;
+}
+
+juce::String KitProcessor::outputName (int index) const
+{
+    return index >= 0 && index < numPads() ? kit.pads[(size_t) index].name : juce::String ("Reverb");
+}
+
+bool KitProcessor::isOwnOutputOn (int index) const
+{
+    return rawParameter (index >= 0 && index < numPads() ? kit.pads[(size_t) index].ownOutParamId
+                                                         : "reverbOwnOut") > 0.5f;
+}
+
+bool KitProcessor::isOutputBusActive (int index) const
+{
+    const int busIndex = index + 1;
+    if (index < 0 || busIndex >= getBusCount (false))
+        return false;
+    const auto* bus = getBus (false, busIndex);
+    if (bus == nullptr || bus->getNumberOfChannels() < 1)
+        return false;
+    const int first = getChannelIndexInProcessBlockBuffer (false, busIndex, 0);
+    return first >= 0 && first + 1 < getTotalNumOutputChannels();
+}
+
+float KitProcessor::rawParameter (const char* id) const
+{
+    const auto* value = valueTreeState.getRawParameterValue (id);
+    return value != nullptr ? value->load() : 0.0f;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/KitEngine.h"
+#include "engine/OutputStage.h"
+#include "kit/KitDefinition.h"
+#include "plugin/NoteEntry.h"
+#include "presets/PresetManager.h"
+
+#include <atomic>
+
+/** The plug-in's audio processor: buses, parameters, note map, live engine and saved state,
+    all built from the kit definition. */
+class KitProcessor : public juce::AudioProcessor
+{
+public:
+    KitProcessor();
+    ~KitProcessor() override;
+
+    // juce::AudioProcessor
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Outputs, as the editor shows them
+    juce::String outputName (int index) const;
+    bool isOwnOutputOn (int index) const;
+    bool isOutputBusActive (int index) const;
+
+    // Note map
+    NoteTarget lookupNote (int note) const;
+    NoteTarget resolveNote (int note) const;
+    void setNote (int note, int pad, int variant, int semitones);
+    juce::Array<int> notesForPad (int pad) const;
+    void clearNotesForPad (int pad);
+    void resetNotesToDefaults();
+    void readNotes (const juce::ValueTree& tree);
+    juce::ValueTree writeNotes() const;
+    juce::File defaultNotesFile() const;
+    bool saveDefaultNotes();
+
+    /** One hit of one pad rendered offline with a fresh, fixed-seed engine. Message thread. */
+    juce::AudioBuffer<float> renderHit (int pad, bool withReverb, double sampleRate, double maxSeconds);
+
+    int numPads() const noexcept { return (int) kit.pads.size(); }
+
+    std::atomic<int32_t> learnPad { -1 };
+    std::atomic<int32_t> noteMapVersion { 0 };
+    std::atomic<int32_t> keysPad { -1 };
+    std::atomic<int32_t> keysLow { 60 };
+    std::atomic<int32_t> keysHigh { 84 };
+    std::atomic<int32_t> keysRoot { 60 };
+    const KitDefinition& kit;
+    juce::AudioProcessorValueTreeState valueTreeState;
+    PresetManager presetManager;
+    std::array<std::atomic<int32_t>, kMaxPads> hitCounters {};
+    std::unique_ptr<KitEngine> engine;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;
+    std::atomic<uint32_t> padPressMask { 0 };
+    std::atomic<uint32_t> padReleaseMask { 0 };
+    std::array<bool, kMaxPads> padMuted {};
+    std::array<bool, kMaxPads> padWasMuted {};
+    std::array<std::atomic<uint32_t>, 128> noteMap {};
+
+private:
+    static BusesProperties busesFor (const KitDefinition& kit);
+    float rawParameter (const char* id) const;
+    void loadUserDefaultNotes();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitProcessor)
+};

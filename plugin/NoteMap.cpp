@@ -1,0 +1,130 @@
+#include "plugin/KitProcessor.h"
+
+namespace
+{
+    bool inMidiRange (int note) noexcept { return (unsigned) note < 128u; }
+}
+
+NoteTarget KitProcessor::lookupNote (int note) const
+{
+    if (! inMidiRange (note))
+        return {};
+    return noteEntry::unpack (noteMap[(size_t) note].load());
+}
+
+NoteTarget KitProcessor::resolveNote (int note) const
+{
+    const int pad = keysPad.load();
+    if (pad >= 0 && pad < numPads())
+    {
+        const int low = keysLow.load(), high = keysHigh.load();
+        if (note >= std::min (low, high) && note <= std::max (low, high))
+            return { pad, 0, note - keysRoot.load() };
+    }
+    return lookupNote (note);
+}
+
+void KitProcessor::setNote (int note, int pad, int variant, int semitones)
+{
+    if (! inMidiRange (note))
+        return;
+    noteMap[(size_t) note].exchange (pad >= 0 && pad < numPads() ? noteEntry::pack (pad, variant, semitones) : 0u);
+    noteMapVersion.fetch_add (1);
+}
+
+juce::Array<int> KitProcessor::notesForPad (int pad) const
+{
+    juce::Array<int> notes;
+    for (int note = 0; note < 128; ++note)
+        if (noteEntry::padPlusOne (noteMap[(size_t) note].load()) == pad + 1)
+            notes.add (note);
+    return notes;
+}
+
+void KitProcessor::clearNotesForPad (int pad)
+{
+    for (auto& entry : noteMap)
+        if (noteEntry::padPlusOne (entry.load()) == pad + 1)
+            entry.exchange (0u);
+    noteMapVersion.fetch_add (1);
+}
+
+void KitProcessor::resetNotesToDefaults()
+{
+    for (auto& entry : noteMap)
+        entry.exchange (0u);
+    for (const auto& d : kit.defaultNotes)
+        if (inMidiRange (d.note))
+            noteMap[(size_t) d.note].exchange (d.pad >= 0 ? noteEntry::pack (d.pad, d.variant, d.semitones) : 0u);
+    keysPad.exchange (-1);
+    keysLow.exchange (60);
+    keysHigh.exchange (84);
+    keysRoot.exchange (60);
+    noteMapVersion.fetch_add (1);
+}
+
+void KitProcessor::readNotes (const juce::ValueTree& tree)
+{
+    if (! tree.hasType ("NOTES"))
+        return;
+
+    for (auto& entry : noteMap)
+        entry.exchange (0u);
+    for (const auto& child : tree)
+    {
+        if (! child.hasType ("NOTE"))
+            continue;
+        const int note = child.getProperty ("note", -1);
+        const int pad = child.getProperty ("pad", -1);
+        if (! inMidiRange (note) || (unsigned) pad >= (unsigned) numPads())
+            continue;
+        noteMap[(size_t) note].exchange (noteEntry::pack (pad, child.getProperty ("variant", 0),
+                                                          child.getProperty ("semitones", 0)));
+    }
+    keysPad.exchange (juce::jlimit (-1, numPads() - 1, (int) tree.getProperty ("keysPad", -1)));
+    keysLow.exchange (juce::jlimit (0, 127, (int) tree.getProperty ("keysLow", 60)));
+    keysHigh.exchange (juce::jlimit (0, 127, (int) tree.getProperty ("keysHigh", 84)));
+    keysRoot.exchange (juce::jlimit (0, 127, (int) tree.getProperty ("keysRoot", 60)));
+    noteMapVersion.fetch_add (1);
+}
+
+juce::ValueTree KitProcessor::writeNotes() const
+{
+    juce::ValueTree tree ("NOTES");
+    tree.setProperty ("keysPad", keysPad.load(), nullptr);
+    tree.setProperty ("keysLow", keysLow.load(), nullptr);
+    tree.setProperty ("keysHigh", keysHigh.load(), nullptr);
+    tree.setProperty ("keysRoot", keysRoot.load(), nullptr);
+    for (int note = 0; note < 128; ++note)
+    {
+        const auto target = noteEntry::unpack (noteMap[(size_t) note].load());
+        if (target.pad < 0)
+            continue;
+        juce::ValueTree child ("NOTE");
+        child.setProperty ("note", note, nullptr);
+        child.setProperty ("pad", target.pad, nullptr);
+        child.setProperty ("variant", target.variant, nullptr);
+        child.setProperty ("semitones", target.semitones, nullptr);
+        tree.appendChild (child, nullptr);
+    }
+    return tree;
+}
+
+juce::File KitProcessor::defaultNotesFile() const
+{
+    return presetManager.presetsFolder().getParentDirectory().getChildFile ("DefaultNotes.xml");
+}
+
+bool KitProcessor::saveDefaultNotes()
+{
+    const auto xml = writeNotes().createXml();
+    if (xml == nullptr)
+        return false;
+    return xml->writeTo (defaultNotesFile());
+}
+
+void KitProcessor::loadUserDefaultNotes()
+{
+    if (const auto xml = juce::parseXML (defaultNotesFile()))
+        readNotes (juce::ValueTree::fromXml (*xml));
+}

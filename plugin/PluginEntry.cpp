@@ -1,0 +1,6 @@
+#include "plugin/KitProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KitProcessor();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "kit/KitTypes.h"
+
+/** Presets on disk: one XML file per preset below the user's presets folder. */
+class PresetManager
+{
+public:
+    PresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
+                   const juce::String& productName, const juce::String& extension);
+
+    /** The presets folder, created when missing. */
+    juce::File presetsFolder() const;
+
+    void savePreset (const juce::String& name);
+    bool loadPreset (const juce::String& name);
+    bool deletePreset (const juce::String& name);
+    juce::StringArray listPresets() const;
+    juce::StringArray listFolders() const;
+    void loadNext();
+    void loadPrevious();
+    void loadInit();
+    void installFactoryPresets (const std::vector<FactoryPreset>& presets, int version);
+
+    juce::AudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& state;
+    juce::String productName;
+    juce::String extension;
+    juce::String currentName { "Init" };
+};

@@ -1,0 +1,59 @@
+#include "Commands.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+namespace
+{
+    struct Command
+    {
+        const char* name;
+        const char* summary;
+        CommandFunction run;
+    };
+
+    const Command commands[] {
+        { "hit", "render one hit of one pad to a WAV file", runHitCommand },
+        { "midi", "render a MIDI file to a WAV file", runMidiCommand },
+        { "demo", "render the built-in demo groove", runDemoCommand },
+        { "presets", "list the presets", runPresetsCommand },
+        { "pads", "list the pads and their default notes", runPadsCommand },
+        { "params", "list the parameters", runParamsCommand },
+    };
+
+    void printUsage (std::ostream& out)
+    {
+        out << "Usage: odachron-render <command> [options]\n\nCommands:\n";
+        for (const auto& c : commands)
+            out << "  " << juce::String (c.name).paddedRight (' ', 10) << c.summary << "\n";
+        out << "\nRun 'odachron-render <command> --help' for a command's options.\n";
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.isEmpty() || args[0] == "--help" || args[0] == "-h")
+    {
+        printUsage (args.isEmpty() ? std::cerr : std::cout);
+        return args.isEmpty() ? 2 : 0;
+    }
+
+    for (const auto& c : commands)
+    {
+        if (args[0] == c.name)
+        {
+            args.remove (0);
+            return c.run (args);
+        }
+    }
+
+    std::cerr << "odachron-render: unknown command '" << args[0] << "' (try --help)\n";
+    return 2;
+}
