@@ -1,16 +1,102 @@
 #include "Commands.h"
+#include "CommandLine.h"
+
+#include "plugin/KitProcessor.h"
 
 #include <iostream>
 
 namespace
 {
-    int notAvailable()
+    /** Parses a listing command's arguments: only --help. Returns -1 to go on, else the exit code. */
+    int checkArguments (const juce::StringArray& args, const char* name, const char* what)
     {
-        std::cerr << "odachron-render: this command is not available yet\n";
-        return 2;
+        const std::vector<OptionSpec> options { { "--help", "-h", false, "show this help" } };
+        CommandLine line;
+        if (auto error = line.parse (args, options); error.isNotEmpty())
+            return fail (error, 2);
+        if (! line.positional.isEmpty())
+            return fail ("unexpected argument '" + line.positional[0] + "'", 2);
+        if (line.has ("--help"))
+        {
+            std::cout << usageText (name, options) << "\n" << what << "\n";
+            return 0;
+        }
+        return -1;
+    }
+
+    juce::String noteName (int note)
+    {
+        return juce::String (note) + " (" + juce::MidiMessage::getMidiNoteName (note, true, true, 3) + ")";
+    }
+
+    juce::String plain (float value)
+    {
+        return juce::String (value, value == std::floor (value) ? 0 : 2);
+    }
+
+    /** "24..35" for a run of consecutive notes, runs separated by commas. */
+    juce::String noteRuns (const juce::Array<int>& notes)
+    {
+        juce::StringArray runs;
+        for (int i = 0; i < notes.size();)
+        {
+            int j = i;
+            while (j + 1 < notes.size() && notes[j + 1] == notes[j] + 1)
+                ++j;
+            runs.add (j > i ? juce::String (notes[i]) + ".." + juce::String (notes[j]) : juce::String (notes[i]));
+            i = j + 1;
+        }
+        return runs.joinIntoString (", ");
     }
 }
 
-int runPresetsCommand (const juce::StringArray&) { return notAvailable(); }
-int runPadsCommand (const juce::StringArray&) { return notAvailable(); }
-int runParamsCommand (const juce::StringArray&) { return notAvailable(); }
+int runPresetsCommand (const juce::StringArray& args)
+{
+    if (const int exit = checkArguments (args, "presets", "Lists the presets, as --preset takes them."); exit >= 0)
+        return exit;
+    KitProcessor processor;
+    for (const auto& name : processor.presetManager.listPresets())
+        std::cout << name << "\n";
+    return 0;
+}
+
+int runPadsCommand (const juce::StringArray& args)
+{
+    if (const int exit = checkArguments (args, "pads", "Lists the pads, their default notes and every note that plays them."); exit >= 0)
+        return exit;
+    KitProcessor processor;
+    for (int pad = 0; pad < processor.numPads(); ++pad)
+    {
+        const auto& info = processor.kit.pads[(size_t) pad];
+        std::cout << juce::String (pad).paddedLeft (' ', 2) << "  " << info.name.paddedRight (' ', 10)
+                  << noteName (info.defaultNote).paddedRight (' ', 10)
+                  << "notes " << noteRuns (processor.notesForPad (pad)) << "\n";
+    }
+    return 0;
+}
+
+int runParamsCommand (const juce::StringArray& args)
+{
+    if (const int exit = checkArguments (args, "params", "Lists every parameter: ID, range, default, unit and name."); exit >= 0)
+        return exit;
+    KitProcessor processor;
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+        const auto& range = ranged->getNormalisableRange();
+        const float defaultValue = ranged->convertFrom0to1 (ranged->getDefaultValue());
+        juce::String values;
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged))
+            values = choice->choices.joinIntoString ("|") + "  default " + choice->choices[(int) defaultValue];
+        else if (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr)
+            values = juce::String ("off|on  default ") + (defaultValue > 0.5f ? "on" : "off");
+        else
+            values = plain (range.start) + ".." + plain (range.end) + "  default " + plain (defaultValue)
+                   + (ranged->getLabel().isNotEmpty() ? " " + ranged->getLabel() : juce::String());
+        std::cout << ranged->getParameterID().paddedRight (' ', 22) << values.paddedRight (' ', 44)
+                  << ranged->getName (64) << "\n";
+    }
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** A one-line progress bar with elapsed and remaining time on stderr. It appears only when
+    stderr is a terminal and the work has run for more than a second, and clears its line when
+    destroyed. */
+class ProgressBar
+{
+public:
+    explicit ProgressBar (bool allowed);
+    ~ProgressBar();
+
+    void update (double fraction);
+
+    /** Clears the bar's line, so that later output starts on a clean line. */
+    void finish();
+
+private:
+    bool enabled;
+    bool shown = false;
+    double startMs;
+    double lastDrawMs = 0.0;
+};

@@ -1,0 +1,157 @@
+#include "RenderJob.h"
+
+#include "ProgressBar.h"
+
+#include "engine/WavFile.h"
+#include "plugin/OfflineHost.h"
+#include "plugin/PresetSelection.h"
+
+#include <iostream>
+
+namespace
+{
+    struct Job
+    {
+        juce::File output;
+        juce::File stemsFolder;
+        juce::String preset;
+        OfflineRenderSettings settings;
+        WavFormat format = WavFormat::pcm24;
+        bool stems = false;
+        bool quiet = false;
+    };
+
+    juce::File fileFromArgument (const juce::String& path)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    juce::String checkWritable (const juce::File& file)
+    {
+        const auto folder = file.getParentDirectory();
+        if (! folder.isDirectory())
+            return "cannot write " + file.getFullPathName() + ": folder does not exist";
+        if (file.isDirectory() || ! folder.hasWriteAccess() || (file.exists() && ! file.hasWriteAccess()))
+            return "cannot write " + file.getFullPathName();
+        return {};
+    }
+
+    juce::String readJob (const CommandLine& options, const juce::String& defaultPreset, Job& job)
+    {
+        if (! options.has ("--output"))
+            return "no output file given (-o <out.wav>)";
+        job.output = fileFromArgument (options.value ("--output"));
+        job.preset = options.value ("--preset", defaultPreset);
+        job.quiet = options.has ("--quiet");
+
+        juce::String error;
+        const auto rate = options.number ("--sample-rate", 48000.0, 8000.0, 384000.0, error);
+        const auto block = options.number ("--block-size", 512.0, 1.0, 65536.0, error);
+        const auto tail = options.number ("--tail-seconds", -1.0, 0.0, 3600.0, error);
+        const auto tempo = options.number ("--tempo", 120.0, 20.0, 999.0, error);
+        if (error.isNotEmpty())
+            return error;
+        job.settings.sampleRate = *rate;
+        job.settings.blockSize = (int) *block;
+        job.settings.tailSeconds = *tail;
+        if (options.has ("--tempo"))
+            job.settings.fixedTempo = *tempo;
+
+        const auto format = options.value ("--format", "pcm24");
+        if (format != "pcm24" && format != "float32")
+            return "--format must be pcm24 or float32, not '" + format + "'";
+        job.format = format == "float32" ? WavFormat::float32 : WavFormat::pcm24;
+
+        job.stems = options.has ("--stems");
+        if (job.stems)
+            job.stemsFolder = fileFromArgument (options.value ("--stems"));
+        return {};
+    }
+
+    // Checked before rendering, so a long render does not end in a failed write.
+    juce::String prepareOutputs (const Job& job)
+    {
+        if (auto problem = checkWritable (job.output); problem.isNotEmpty())
+            return problem;
+        if (job.stems && ! job.stemsFolder.isDirectory() && job.stemsFolder.createDirectory().failed())
+            return "cannot create the stems folder " + job.stemsFolder.getFullPathName();
+        return {};
+    }
+
+    void printSummary (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+    {
+        float peak = 0.0f;
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            peak = juce::jmax (peak, audio.getMagnitude (ch, 0, audio.getNumSamples()));
+        const auto dB = juce::Decibels::gainToDecibels (peak, -120.0f);
+        std::cout << file.getFullPathName() << ": " << juce::String (audio.getNumSamples() / sampleRate, 2)
+                  << " s, peak " << juce::String (peak, 3) << " (" << juce::String (dB, 1) << " dBFS)" << std::endl;
+    }
+}
+
+std::vector<OptionSpec> renderOptions()
+{
+    return {
+        { "--output", "-o", true, "the WAV file to write" },
+        { "--preset", nullptr, true, "a preset name as 'presets' lists it, a preset file, or Init" },
+        { "--sample-rate", nullptr, true, "sample rate in Hz (48000)" },
+        { "--block-size", nullptr, true, "samples per processing block (512)" },
+        { "--tempo", nullptr, true, "tempo in bpm reported to the instrument instead of the file's" },
+        { "--tail-seconds", nullptr, true, "seconds rendered after the last event (the instrument's tail)" },
+        { "--format", nullptr, true, "pcm24 or float32 (pcm24)" },
+        { "--stems", nullptr, true, "also write one WAV per output into this folder" },
+        { "--quiet", "-q", false, "print nothing but errors" },
+        { "--help", "-h", false, "show this help" },
+    };
+}
+
+int renderPerformance (const MidiFileEvents& performance, const CommandLine& options, const juce::String& defaultPreset)
+{
+    Job job;
+    if (auto error = readJob (options, defaultPreset, job); error.isNotEmpty())
+        return fail (error, 2);
+    if (auto error = prepareOutputs (job); error.isNotEmpty())
+        return fail (error);
+
+    KitProcessor processor;
+    if (job.preset.isNotEmpty() && job.preset != "Init")
+        if (auto error = selectPreset (processor, job.preset); error.isNotEmpty())
+            return fail (error + " (list them with: odachron-render presets)");
+
+    const double sampleRate = job.settings.sampleRate;
+    const double mixShare = job.stems ? 0.5 : 1.0;
+    ProgressBar progress (! job.quiet);
+
+    OfflineHost host (processor, job.settings);
+    auto mix = host.render (performance, OfflineHost::Outputs::mainOnly,
+                            [&] (double f) { progress.update (f * mixShare); });
+    trimTrailingSilence ({ &mix }, sampleRate);
+
+    // The mix is rendered on Main alone; the stems come from a second pass with every own output on.
+    std::vector<Stem> stems;
+    if (job.stems)
+    {
+        stems = renderStems (processor, job.settings, performance,
+                             [&] (double f) { progress.update (mixShare + f * (1.0 - mixShare)); });
+        std::vector<juce::AudioBuffer<float>*> buffers;
+        for (auto& stem : stems)
+            buffers.push_back (&stem.audio);
+        trimTrailingSilence (buffers, sampleRate);
+    }
+    progress.finish();
+
+    for (const auto& stem : stems)
+        if (auto error = writeWav (job.stemsFolder.getChildFile (stem.name + ".wav"), stem.audio, sampleRate, job.format);
+            error.isNotEmpty())
+            return fail (error);
+    if (auto error = writeWav (job.output, mix, sampleRate, job.format); error.isNotEmpty())
+        return fail (error);
+
+    if (! job.quiet)
+    {
+        printSummary (job.output, mix, sampleRate);
+        if (job.stems)
+            std::cout << stems.size() << " stems in " << job.stemsFolder.getFullPathName() << std::endl;
+    }
+    return 0;
+}
