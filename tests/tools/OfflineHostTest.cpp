@@ -1,0 +1,125 @@
+#include "ToolTestSupport.h"
+
+#include "plugin/OfflineHost.h"
+
+namespace
+{
+    /** The real processor, recording what the host hands it in every block. */
+    class RecordingProcessor : public KitProcessor
+    {
+    public:
+        struct Block
+        {
+            juce::int64 start;
+            int length;
+            int channels;
+            double bpm;
+        };
+
+        void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+        {
+            const auto position = getPlayHead()->getPosition();
+            const auto start = *position->getTimeInSamples();
+            blocks.push_back ({ start, buffer.getNumSamples(), buffer.getNumChannels(), *position->getBpm() });
+            for (const auto event : midi)
+                eventSamples.push_back (start + event.samplePosition);
+            KitProcessor::processBlock (buffer, midi);
+        }
+
+        std::vector<Block> blocks;
+        std::vector<juce::int64> eventSamples;
+    };
+
+    MidiFileEvents performance()
+    {
+        MidiFileEvents p;
+        for (double seconds : { 0.0, 0.01, 0.5, 1.2345, 2.0 })
+            p.events.push_back ({ seconds, juce::MidiMessage::noteOn (1, 43, (juce::uint8) 100) });
+        p.tempoChanges = { { 0.0, 100.0 }, { 1.0, 150.0 } };
+        return p;
+    }
+}
+
+TEST (OfflineHost, DeliversEveryEventAtItsSampleWhateverTheBlockSize)
+{
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        for (const int blockSize : { 32, 512, 2048, 1000 })
+        {
+            RecordingProcessor processor;
+            OfflineRenderSettings settings;
+            settings.sampleRate = rate;
+            settings.blockSize = blockSize;
+            settings.tailSeconds = 0.25;
+            OfflineHost host (processor, settings);
+            const auto audio = host.render (performance(), OfflineHost::Outputs::mainOnly);
+
+            std::vector<juce::int64> expected;
+            for (const auto& e : performance().events)
+                expected.push_back (std::llround (e.seconds * rate));
+            EXPECT_EQ (processor.eventSamples, expected) << rate << " Hz, blocks of " << blockSize;
+
+            EXPECT_EQ (audio.getNumChannels(), 2);
+            EXPECT_EQ (audio.getNumSamples(), std::llround (2.25 * rate));
+            juce::int64 next = 0;
+            for (const auto& block : processor.blocks)
+            {
+                EXPECT_EQ (block.start, next);
+                EXPECT_LE (block.length, blockSize);
+                EXPECT_DOUBLE_EQ (block.bpm, (double) block.start / rate < 1.0 ? 100.0 : 150.0);
+                next += block.length;
+            }
+            EXPECT_EQ (next, audio.getNumSamples());
+        }
+    }
+}
+
+TEST (OfflineHost, FixedTempoReplacesTheTempoMapAndTheTailDefaultsToTheProcessors)
+{
+    RecordingProcessor processor;
+    OfflineRenderSettings settings;
+    settings.fixedTempo = 87.0;
+    OfflineHost host (processor, settings);
+    EXPECT_EQ (host.renderLength (performance()), std::llround ((2.0 + processor.getTailLengthSeconds()) * 48000.0));
+
+    host.render (performance(), OfflineHost::Outputs::mainOnly);
+    for (const auto& block : processor.blocks)
+        ASSERT_DOUBLE_EQ (block.bpm, 87.0);
+}
+
+TEST (OfflineHost, EveryBusLayoutGivesEachOutputItsOwnChannelsAndStemsTheirNames)
+{
+    RecordingProcessor processor;
+    OfflineRenderSettings settings;
+    settings.tailSeconds = 0.1;
+    const auto stems = renderStems (processor, settings, performance());
+
+    const int outputs = processor.numPads() + 1;
+    ASSERT_EQ ((int) stems.size(), outputs);
+    EXPECT_EQ (stems.front().name, processor.kit.pads.front().name);
+    EXPECT_EQ (stems.back().name, "Reverb");
+    EXPECT_EQ (processor.blocks.front().channels, 2 * (outputs + 1));
+    for (int i = 0; i < outputs; ++i)
+    {
+        EXPECT_TRUE (processor.isOwnOutputOn (i)) << i;
+        EXPECT_TRUE (processor.isOutputBusActive (i)) << i;
+        EXPECT_EQ (stems[(size_t) i].audio.getNumChannels(), 2);
+    }
+}
+
+TEST (OfflineHost, TrimmingKeepsTenMillisecondsAfterTheLastSoundInAnyBufferAndFades)
+{
+    const double rate = 1000.0;
+    juce::AudioBuffer<float> a (2, 500), b (2, 500);
+    a.clear();
+    b.clear();
+    a.setSample (0, 100, 0.5f);
+    b.setSample (1, 200, 0.5f);
+    b.setSample (1, 205, 1.0f);
+
+    trimTrailingSilence ({ &a, &b }, rate);
+    EXPECT_EQ (a.getNumSamples(), 216);
+    EXPECT_EQ (b.getNumSamples(), 216);
+    EXPECT_FLOAT_EQ (a.getSample (0, 100), 0.5f);
+    EXPECT_LT (b.getSample (1, 205), 1.0f); // inside the last 64 samples: faded
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+/** Helpers shared by the renderer tests: a scratch folder, MIDI and WAV files, and running the
+    built odachron-render. */
+namespace toolTest
+{
+    struct ToolRun
+    {
+        int exitCode = -1;
+        juce::String output; // stdout and stderr together
+    };
+
+    /** Runs odachron-render with the arguments in the given folder; fails the test on a timeout. */
+    inline ToolRun runTool (const juce::File& folder, const juce::StringArray& args, int timeoutMs = 120000)
+    {
+        const auto previous = juce::File::getCurrentWorkingDirectory();
+        folder.setAsCurrentWorkingDirectory();
+        juce::StringArray command { ODACHRON_RENDER_TOOL };
+        command.addArray (args);
+        juce::ChildProcess process;
+        ToolRun run;
+        if (process.start (command))
+        {
+            run.output = process.readAllProcessOutput();
+            if (process.waitForProcessToFinish (timeoutMs))
+                run.exitCode = (int) process.getExitCode();
+            else
+                ADD_FAILURE() << "odachron-render timed out: " << command.joinIntoString (" ");
+        }
+        previous.setAsCurrentWorkingDirectory();
+        return run;
+    }
+
+    /** A fresh folder inside the test's temporary HOME. */
+    inline juce::File scratchFolder()
+    {
+        auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("render", "");
+        folder.createDirectory();
+        return folder;
+    }
+
+    inline void writeMidi (const juce::File& file, const juce::MidiFile& midi)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (midi.writeTo (out, 1));
+    }
+
+    struct Wav
+    {
+        juce::AudioBuffer<float> audio;
+        double sampleRate = 0.0;
+    };
+
+    inline Wav readWav (const juce::File& file)
+    {
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (file), true));
+        Wav wav;
+        if (reader == nullptr)
+        {
+            ADD_FAILURE() << "not a WAV file: " << file.getFullPathName();
+            return wav;
+        }
+        wav.sampleRate = reader->sampleRate;
+        wav.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&wav.audio, 0, (int) reader->lengthInSamples, 0, true, true);
+        return wav;
+    }
+
+    inline float peak (const juce::AudioBuffer<float>& audio, int start = 0, int end = -1)
+    {
+        end = end < 0 ? audio.getNumSamples() : juce::jmin (end, audio.getNumSamples());
+        float result = 0.0f;
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            if (end > start)
+                result = juce::jmax (result, audio.getMagnitude (ch, start, end - start));
+        return result;
+    }
+
+    /** Index of the first sample from start on whose magnitude in any channel exceeds threshold; -1 if none. */
+    inline int firstAbove (const juce::AudioBuffer<float>& audio, float threshold, int start = 0)
+    {
+        for (int i = juce::jmax (0, start); i < audio.getNumSamples(); ++i)
+            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+                if (std::abs (audio.getSample (ch, i)) > threshold)
+                    return i;
+        return -1;
+    }
+
+    inline bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+            return false;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+                return false;
+        return true;
+    }
+}
