@@ -7,117 +7,72 @@ namespace
     // Rows of the pad table.
     enum Pad : int { odaiko = 0, nagado, okedo, shime, kachi, ensemble, impact, swell };
 
-    void setPads (std::vector<PresetValue>& values, std::initializer_list<int> pads, int kind, float value)
+    /** One value of one kind for each listed pad, in the order listed. */
+    struct PadRow
     {
-        for (const int pad : pads)
-            setPadValue (values, pad, kind, value);
-    }
+        std::initializer_list<int> pads;
+        int kind;
+        float value;
+    };
 
-    FactoryPreset trailerTaiko()
+    FactoryPreset preset (const char* name, std::initializer_list<PadRow> padRows,
+                          std::initializer_list<PresetValue> masterValues = {})
     {
-        FactoryPreset p { "Trailer Taiko", {} };
-        auto& v = p.values;
-        setPadValue (v, odaiko, Kind::drive, 35.0f);
-        setPadValue (v, odaiko, Kind::distance, 40.0f);
-        setPadValue (v, odaiko, Kind::space, 55.0f);
-        setPadValue (v, odaiko, Kind::players, 2.0f);
-        setPadValue (v, nagado, Kind::players, 2.0f);
-        setPadValue (v, ensemble, Kind::players, 6.0f);
-        setPadValue (v, ensemble, Kind::spread, 45.0f);
-        setPadValue (v, ensemble, Kind::drive, 40.0f);
-        setPadValue (v, impact, Kind::drive, 45.0f);
-        setPadValue (v, impact, Kind::metal, 50.0f);
-        v.push_back ({ "reverbSize", 85.0f });
-        v.push_back ({ "reverbReturn", 70.0f });
-        return p;
-    }
-
-    FactoryPreset crushedWarDrums()
-    {
-        FactoryPreset p { "Crushed War Drums", {} };
-        auto& v = p.values;
-        setPads (v, { odaiko, nagado, okedo, ensemble }, Kind::crush, 35.0f);
-        setPads (v, { odaiko, nagado, okedo, ensemble }, Kind::drive, 50.0f);
-        setPadValue (v, impact, Kind::crush, 25.0f);
-        setPadValue (v, impact, Kind::drive, 50.0f);
-        setPadValue (v, swell, Kind::crush, 40.0f);
-        setPadValue (v, kachi, Kind::crush, 50.0f);
-        return p;
-    }
-
-    FactoryPreset intimateTaiko()
-    {
-        FactoryPreset p { "Intimate Taiko", {} };
-        auto& v = p.values;
-        setPads (v, { odaiko, nagado, okedo, shime, kachi }, Kind::distance, 0.0f);
-        setPads (v, { odaiko, nagado, okedo, shime, kachi }, Kind::space, 10.0f);
-        setPadValue (v, ensemble, Kind::players, 3.0f);
-        v.push_back ({ "reverbSize", 45.0f });
-        return p;
-    }
-
-    FactoryPreset epicEnsemble()
-    {
-        FactoryPreset p { "Epic Ensemble", {} };
-        auto& v = p.values;
-        setPads (v, { odaiko, nagado, okedo }, Kind::players, 4.0f);
-        setPads (v, { odaiko, nagado, okedo }, Kind::spread, 40.0f);
-        setPadValue (v, ensemble, Kind::players, 6.0f);
-        setPads (v, { odaiko, nagado, okedo, ensemble }, Kind::space, 60.0f);
-        setPads (v, { odaiko, nagado, okedo, ensemble }, Kind::living, 40.0f);
-        v.push_back ({ "reverbSize", 92.0f });
-        return p;
-    }
-
-    FactoryPreset darkImpacts()
-    {
-        FactoryPreset p { "Dark Impacts", {} };
-        auto& v = p.values;
-        setPadValue (v, impact, Kind::metal, 65.0f);
-        setPadValue (v, impact, Kind::drop, 36.0f);
-        setPadValue (v, impact, Kind::dropTime, 600.0f);
-        setPadValue (v, impact, Kind::tone, 30.0f);
-        setPadValue (v, impact, Kind::body, 3500.0f);
-        setPadValue (v, swell, Kind::tone, 30.0f);
-        setPadValue (v, swell, Kind::riser, 60.0f);
-        setPadValue (v, swell, Kind::length, 3.0f);
-        setPadValue (v, odaiko, Kind::tune, 45.0f);
-        setPadValue (v, odaiko, Kind::body, 2500.0f);
-        v.push_back ({ "reverbSize", 90.0f });
-        return p;
-    }
-
-    FactoryPreset gatedHits()
-    {
-        FactoryPreset p { "Gated Hits", {} };
-        auto& v = p.values;
-        setPads (v, { odaiko, nagado, okedo, ensemble }, Kind::space, 60.0f);
-        setPadValue (v, impact, Kind::space, 65.0f);
-        v.push_back ({ "reverbSize", 90.0f });
-        v.push_back ({ "reverbGate", 350.0f });
-        v.push_back ({ "reverbReturn", 75.0f });
-        return p;
-    }
-
-    FactoryPreset rollBuilder()
-    {
-        FactoryPreset p { "Roll Builder", {} };
-        auto& v = p.values;
-        setPadValue (v, nagado, Kind::roll, 4.0f);
-        setPadValue (v, shime, Kind::roll, 4.0f);
-        setPadValue (v, kachi, Kind::roll, 2.0f);
-        return p;
+        FactoryPreset result { name, {} };
+        for (const auto& row : padRows)
+            for (const int pad : row.pads)
+                setPadValue (result.values, pad, row.kind, row.value);
+        result.values.insert (result.values.end(), masterValues);
+        return result;
     }
 }
 
 std::vector<FactoryPreset> makeFactoryPresets()
 {
-    return { FactoryPreset { "Odachron Default", {} },
-             trailerTaiko(),
-             crushedWarDrums(),
-             intimateTaiko(),
-             epicEnsemble(),
-             darkImpacts(),
-             gatedHits(),
-             rollBuilder() };
+    return {
+        preset ("Odachron Default", {}),
+
+        preset ("Trailer Taiko",
+                { { { odaiko }, Kind::drive, 35 }, { { odaiko }, Kind::distance, 40 },
+                  { { odaiko }, Kind::space, 55 }, { { odaiko, nagado }, Kind::players, 2 },
+                  { { ensemble }, Kind::players, 6 }, { { ensemble }, Kind::spread, 45 },
+                  { { ensemble }, Kind::drive, 40 }, { { impact }, Kind::drive, 45 },
+                  { { impact }, Kind::metal, 50 } },
+                { { "reverbSize", 85 }, { "reverbReturn", 70 } }),
+
+        preset ("Crushed War Drums",
+                { { { odaiko, nagado, okedo, ensemble }, Kind::crush, 35 },
+                  { { odaiko, nagado, okedo, ensemble }, Kind::drive, 50 },
+                  { { impact }, Kind::crush, 25 }, { { impact }, Kind::drive, 50 },
+                  { { swell }, Kind::crush, 40 }, { { kachi }, Kind::crush, 50 } }),
+
+        preset ("Intimate Taiko",
+                { { { odaiko, nagado, okedo, shime, kachi }, Kind::distance, 0 },
+                  { { odaiko, nagado, okedo, shime, kachi }, Kind::space, 10 },
+                  { { ensemble }, Kind::players, 3 } },
+                { { "reverbSize", 45 } }),
+
+        preset ("Epic Ensemble",
+                { { { odaiko, nagado, okedo }, Kind::players, 4 },
+                  { { odaiko, nagado, okedo }, Kind::spread, 40 },
+                  { { ensemble }, Kind::players, 6 },
+                  { { odaiko, nagado, okedo, ensemble }, Kind::space, 60 },
+                  { { odaiko, nagado, okedo, ensemble }, Kind::living, 40 } },
+                { { "reverbSize", 92 } }),
+
+        preset ("Dark Impacts",
+                { { { impact }, Kind::metal, 65 }, { { impact }, Kind::drop, 36 },
+                  { { impact }, Kind::dropTime, 600 }, { { impact }, Kind::tone, 30 },
+                  { { impact }, Kind::body, 3500 }, { { swell }, Kind::tone, 30 },
+                  { { swell }, Kind::riser, 60 }, { { swell }, Kind::length, 3 },
+                  { { odaiko }, Kind::tune, 45 }, { { odaiko }, Kind::body, 2500 } },
+                { { "reverbSize", 90 } }),
+
+        preset ("Gated Hits",
+                { { { odaiko, nagado, okedo, ensemble }, Kind::space, 60 }, { { impact }, Kind::space, 65 } },
+                { { "reverbSize", 90 }, { "reverbGate", 350 }, { "reverbReturn", 75 } }),
+
+        preset ("Roll Builder",
+                { { { nagado, shime }, Kind::roll, 4 }, { { kachi }, Kind::roll, 2 } }),
+    };
 }

@@ -123,6 +123,28 @@ TEST_F (FactoryPresets, ComeInOrderAndEveryValueLiesInsideItsParametersRange)
             EXPECT_LE (v.value, range.end) << preset.name << ": " << v.paramId;
         }
     }
-    EXPECT_EQ (kit.factoryPresets[2].values.size(), 12u); // Crushed War Drums
-    EXPECT_EQ (juce::String (kit.factoryPresets[2].values[4].paramId), "odaikoDrive");
+    const size_t counts[] = { 0, 12, 12, 12, 16, 11, 8, 3 };
+    for (size_t i = 0; i < kit.factoryPresets.size(); ++i)
+        EXPECT_EQ (kit.factoryPresets[i].values.size(), counts[i]) << kit.factoryPresets[i].name;
+}
+
+TEST_F (FactoryPresets, EntriesFollowTheListedOrder)
+{
+    auto entries = [this] (size_t index)
+    {
+        juce::StringArray list;
+        for (const auto& v : processor->kit.factoryPresets[index].values)
+            list.add (juce::String (v.paramId) + "=" + juce::String (v.value));
+        return list.joinIntoString (" ");
+    };
+    EXPECT_EQ (entries (1), "odaikoDrive=35 odaikoDistance=40 odaikoSpace=55 odaikoPlayers=2 nagadoPlayers=2 "
+                            "ensemblePlayers=6 ensembleSpread=45 ensembleDrive=40 impactDrive=45 impactMetal=50 "
+                            "reverbSize=85 reverbReturn=70");
+    EXPECT_EQ (entries (2), "odaikoCrush=35 nagadoCrush=35 okedoCrush=35 ensembleCrush=35 odaikoDrive=50 "
+                            "nagadoDrive=50 okedoDrive=50 ensembleDrive=50 impactCrush=25 impactDrive=50 "
+                            "swellCrush=40 kachiCrush=50");
+    EXPECT_EQ (entries (5), "impactMetal=65 impactDrop=36 impactDropTime=600 impactTone=30 impactBody=3500 "
+                            "swellTone=30 swellRiser=60 swellLength=3 odaikoTune=45 odaikoBody=2500 reverbSize=90");
+    EXPECT_EQ (entries (6), "odaikoSpace=60 nagadoSpace=60 okedoSpace=60 ensembleSpace=60 impactSpace=65 "
+                            "reverbSize=90 reverbGate=350 reverbReturn=75");
 }
