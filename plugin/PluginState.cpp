@@ -1,5 +1,7 @@
 #include "plugin/KitProcessor.h"
 
+#include "common/FiniteParamValues.h"
+
 void KitProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = valueTreeState.copyState();
@@ -23,5 +25,6 @@ void KitProcessor::setStateInformation (const void* data, int sizeInBytes)
         readNotes (notes);
         tree.removeChild (notes, nullptr);
     }
+    common::dropNonFiniteParamValues (tree);
     valueTreeState.replaceState (tree);
 }
