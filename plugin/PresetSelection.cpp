@@ -1,5 +1,7 @@
 #include "plugin/PresetSelection.h"
 
+#include "common/FiniteParamValues.h"
+
 namespace
 {
     juce::String loadPresetFile (KitProcessor& processor, const juce::File& file)
@@ -8,7 +10,9 @@ namespace
         const auto xml = juce::parseXML (file);
         if (xml == nullptr || ! xml->hasTagName (state.state.getType().toString()))
             return "not a preset file: " + file.getFullPathName();
-        state.replaceState (juce::ValueTree::fromXml (*xml));
+        auto tree = juce::ValueTree::fromXml (*xml);
+        common::dropNonFiniteParamValues (tree);
+        state.replaceState (tree);
         processor.presetManager.currentName = file.getFileNameWithoutExtension();
         return {};
     }

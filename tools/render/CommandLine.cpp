@@ -64,6 +64,20 @@ juce::String usageText (const juce::String& synopsis, const std::vector<OptionSp
     return text;
 }
 
+std::optional<int> parseCommand (CommandLine& line, const juce::StringArray& args,
+                                 const std::vector<OptionSpec>& specs, const juce::String& command,
+                                 const juce::String& synopsis)
+{
+    if (auto error = line.parse (args, specs); error.isNotEmpty())
+        return fail (error + " (try: odachron-render " + command + " --help)", 2);
+    if (line.has ("--help"))
+    {
+        std::cout << usageText (synopsis, specs);
+        return 0;
+    }
+    return std::nullopt;
+}
+
 int fail (const juce::String& message, int exitCode)
 {
     std::cerr << "odachron-render: " << message << std::endl;

@@ -37,5 +37,11 @@ private:
 /** "Usage: ..." followed by one line per option. */
 juce::String usageText (const juce::String& synopsis, const std::vector<OptionSpec>& specs);
 
+/** Parses a subcommand's arguments and handles --help. Returns the exit code when the command
+    is already done (help shown or a usage error), nullopt when it should run. */
+std::optional<int> parseCommand (CommandLine& line, const juce::StringArray& args,
+                                 const std::vector<OptionSpec>& specs, const juce::String& command,
+                                 const juce::String& synopsis);
+
 /** Prints "odachron-render: message" to stderr and returns the exit code. */
 int fail (const juce::String& message, int exitCode = 1);

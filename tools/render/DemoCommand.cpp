@@ -12,13 +12,8 @@ int runDemoCommand (const juce::StringArray& args)
     const auto synopsis = "demo -o <out.wav> [--midi-out <file.mid>] [options]\n\n"
                           "Renders the built-in demo groove (preset '" + demoGroovePreset() + "' unless --preset is given).";
     CommandLine line;
-    if (auto error = line.parse (args, options); error.isNotEmpty())
-        return fail (error + " (try: odachron-render demo --help)", 2);
-    if (line.has ("--help"))
-    {
-        std::cout << usageText (synopsis, options);
-        return 0;
-    }
+    if (const auto done = parseCommand (line, args, options, "demo", synopsis))
+        return *done;
     if (! line.positional.isEmpty())
         return fail ("unexpected argument '" + line.positional[0] + "'", 2);
 

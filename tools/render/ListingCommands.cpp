@@ -12,15 +12,10 @@ namespace
     {
         const std::vector<OptionSpec> options { { "--help", "-h", false, "show this help" } };
         CommandLine line;
-        if (auto error = line.parse (args, options); error.isNotEmpty())
-            return fail (error, 2);
+        if (const auto done = parseCommand (line, args, options, name, juce::String (name) + "\n\n" + what))
+            return *done;
         if (! line.positional.isEmpty())
             return fail ("unexpected argument '" + line.positional[0] + "'", 2);
-        if (line.has ("--help"))
-        {
-            std::cout << usageText (name, options) << "\n" << what << "\n";
-            return 0;
-        }
         return -1;
     }
 
