@@ -15,7 +15,8 @@ target_compile_definitions(odachron_host_tests PRIVATE
     JUCE_USE_OGGVORBIS=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     ODACHRON_VST3_BUNDLE="${ODACHRON_ARTEFACTS}/VST3/Taborix Odachron.vst3"
-    ODACHRON_LV2_BUNDLE="${ODACHRON_ARTEFACTS}/LV2/Taborix Odachron.lv2")
+    ODACHRON_LV2_BUNDLE="${ODACHRON_ARTEFACTS}/LV2/Taborix Odachron.lv2"
+    ODACHRON_LV2_URI="${ODACHRON_LV2_URI}")
 target_link_libraries(odachron_host_tests PRIVATE
     juce::juce_audio_processors
     juce::juce_audio_formats

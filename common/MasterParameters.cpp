@@ -1,5 +1,7 @@
 #include "common/MasterParameters.h"
 
+#include "common/ValueText.h"
+
 namespace common
 {
     void addMasterParameters (ParameterList& params, float reverbSizeDefault)

@@ -2,6 +2,8 @@
 
 #include "common/ValueText.h"
 
+#include <optional>
+
 namespace common
 {
     void floatParameter (ParameterList& params, const char* id, const juce::String& name,
@@ -49,17 +51,10 @@ namespace common
     void hertz (ParameterList& params, const char* id, const juce::String& name,
                 float min, float max, float defaultValue, float skew, const char* topText)
     {
-        const juce::String top = topText != nullptr ? juce::String (topText) : juce::String();
-        const bool hasTop = topText != nullptr;
+        const std::optional<juce::String> top = topText != nullptr ? std::optional<juce::String> (topText) : std::nullopt;
         floatParameter (params, id, name, { min, max, 1.0f, skew }, defaultValue, "Hz",
-                        [top, hasTop, max] (float value, int)
-                        {
-                            if (hasTop && value >= max - 1.0f)
-                                return top;
-                            if (value >= 1000.0f)
-                                return juce::String (value / 1000.0f, 1) + " kHz";
-                            return juce::String (roundHalfEven (value)) + " Hz";
-                        });
+                        [max, top] (float value, int)
+                        { return hertzText (value, max, top.has_value() ? top->toRawUTF8() : nullptr); });
     }
 
     void toggle (ParameterList& params, const char* id, const juce::String& name, bool defaultValue)
@@ -72,14 +67,5 @@ namespace common
     {
         params.push_back (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name,
                                                                         choices, defaultIndex));
-    }
-
-    juce::String offOrTimeText (float milliseconds, bool seconds)
-    {
-        if (milliseconds < 1.0f)
-            return "Off";
-        if (seconds && milliseconds >= 1000.0f)
-            return juce::String (milliseconds / 1000.0f, 2) + " s";
-        return juce::String (roundHalfEven (milliseconds)) + " ms";
     }
 }

@@ -26,7 +26,4 @@ namespace common
     void toggle (ParameterList& params, const char* id, const juce::String& name, bool defaultValue);
     void choice (ParameterList& params, const char* id, const juce::String& name,
                  const juce::StringArray& choices, int defaultIndex);
-
-    /** Time text with "Off" below 1 ms: "150 ms", or "1.50 s" from 1000 ms on when seconds is set. */
-    juce::String offOrTimeText (float milliseconds, bool seconds);
 }

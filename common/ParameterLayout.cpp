@@ -5,7 +5,6 @@
 #include "common/ValueText.h"
 #include "kit/KitDefinition.h"
 
-#include <cmath>
 
 namespace
 {
@@ -19,14 +18,6 @@ namespace
     {
         static const juce::StringArray choices { "1 beat", "2 beats", "1 bar", "2 bars", "4 bars" };
         return choices;
-    }
-
-    juce::String panText (float value, int)
-    {
-        const float magnitude = std::abs (value);
-        if (magnitude < 0.5f)
-            return "C";
-        return juce::String (value < 0.0f ? "L" : "R") + juce::String (common::roundHalfEven (magnitude));
     }
 
     void addSoundParameter (common::ParameterList& params, const char* id, const juce::String& name,
@@ -75,7 +66,8 @@ namespace
         common::percent (params, id ("Distance"), name (" Distance"), row.distance * 100.0f);
         common::decibels (params, id ("Level"), name (" Level"), row.level);
         common::floatParameter (params, id ("Pan"), name (" Pan"), { -100.0f, 100.0f, 1.0f, 1.0f },
-                                row.pan * 100.0f, "", panText);
+                                row.pan * 100.0f, "",
+                                [] (float value, int) { return common::panText (value); });
         common::percent (params, id ("Space"), name (" Space"), row.space * 100.0f);
         common::percent (params, id ("Living"), name (" Living"), row.living * 100.0f);
         common::toggle (params, id ("LivPitch"), name (" Living: Pitch"), true);

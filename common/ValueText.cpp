@@ -17,4 +17,30 @@ namespace common
             return juce::String ((juce::int64) value);
         return juce::String (value);
     }
+
+    juce::String hertzText (float value, float max, const char* topText)
+    {
+        if (topText != nullptr && value >= max - 1.0f)
+            return topText;
+        if (value >= 1000.0f)
+            return juce::String (value / 1000.0f, 1) + " kHz";
+        return juce::String (roundHalfEven (value)) + " Hz";
+    }
+
+    juce::String panText (float value)
+    {
+        const float magnitude = std::abs (value);
+        if (magnitude < 0.5f)
+            return "C";
+        return juce::String (value < 0.0f ? "L" : "R") + juce::String (roundHalfEven (magnitude));
+    }
+
+    juce::String offOrTimeText (float milliseconds, bool seconds)
+    {
+        if (milliseconds < 1.0f)
+            return "Off";
+        if (seconds && milliseconds >= 1000.0f)
+            return juce::String (milliseconds / 1000.0f, 2) + " s";
+        return juce::String (roundHalfEven (milliseconds)) + " ms";
+    }
 }
