@@ -1,5 +1,7 @@
 #include "plugin/KitProcessor.h"
 
+#include "common/FiniteParamValues.h"
+
 namespace
 {
     /** JUCE's XML frame is a magic number, the text's length and the text. Its parser accepts a
@@ -39,5 +41,6 @@ void KitProcessor::setStateInformation (const void* data, int sizeInBytes)
         readNotes (notes);
         tree.removeChild (notes, nullptr);
     }
+    common::dropNonFiniteParamValues (tree);
     valueTreeState.replaceState (tree);
 }

@@ -1,5 +1,10 @@
 #include "presets/PresetManager.h"
 
+#include "common/FiniteParamValues.h"
+#include "presets/AtomicFileWrite.h"
+#include "presets/PresetFileWalk.h"
+#include "presets/PresetName.h"
+
 PresetManager::PresetManager (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s,
                               const juce::String& product, const juce::String& ext)
     : processor (p), state (s), productName (product), extension (ext)
@@ -17,12 +22,118 @@ juce::File PresetManager::presetsFolder() const
     return folder;
 }
 
-void PresetManager::savePreset (const juce::String&) {}
-bool PresetManager::loadPreset (const juce::String&) { return false; }
-bool PresetManager::deletePreset (const juce::String&) { return false; }
-juce::StringArray PresetManager::listPresets() const { return {}; }
-juce::StringArray PresetManager::listFolders() const { return {}; }
-void PresetManager::loadNext() {}
-void PresetManager::loadPrevious() {}
-void PresetManager::loadInit() {}
-void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>&, int) {}
+void PresetManager::savePreset (const juce::String& name)
+{
+    const auto file = presetFileFor (presetsFolder(), name, extension);
+    if (file == juce::File())
+        return;
+
+    file.getParentDirectory().createDirectory();
+    if (const auto xml = state.copyState().createXml())
+        writeXmlAtomically (*xml, file);
+    currentName = name;
+}
+
+bool PresetManager::loadPreset (const juce::String& name)
+{
+    const auto file = presetFileFor (presetsFolder(), name, extension);
+    if (! file.existsAsFile())
+        return false;
+
+    const auto xml = juce::parseXML (file);
+    if (xml == nullptr || ! xml->hasTagName (state.state.getType().toString()))
+        return false;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    common::dropNonFiniteParamValues (tree);
+    state.replaceState (tree);
+    currentName = name;
+    return true;
+}
+
+bool PresetManager::deletePreset (const juce::String& name)
+{
+    const auto file = presetFileFor (presetsFolder(), name, extension);
+    return file.existsAsFile() && file.deleteFile();
+}
+
+juce::StringArray PresetManager::listPresets() const
+{
+    const auto root = presetsFolder();
+    juce::StringArray names;
+    for (const auto& file : findFilesFollowingLinks (root, "*" + extension))
+    {
+        const auto folder = file.getParentDirectory().getRelativePathFrom (root).replaceCharacter ('\\', '/');
+        const auto base = file.getFileNameWithoutExtension();
+        names.add (folder.isEmpty() || folder == "." ? base : folder + "/" + base);
+    }
+    names.sort (true);
+    return names;
+}
+
+juce::StringArray PresetManager::listFolders() const
+{
+    juce::StringArray folders;
+    for (const auto& name : listPresets())
+        if (name.containsChar ('/'))
+            folders.addIfNotAlreadyThere (name.upToLastOccurrenceOf ("/", false, false));
+    folders.sort (true);
+    return folders;
+}
+
+void PresetManager::loadNext()
+{
+    const auto list = listPresets();
+    if (list.isEmpty())
+        return;
+    const int i = list.indexOf (currentName);
+    loadPreset (list[i < 0 ? 0 : (i + 1) % list.size()]);
+}
+
+void PresetManager::loadPrevious()
+{
+    const auto list = listPresets();
+    if (list.isEmpty())
+        return;
+    const int i = list.indexOf (currentName);
+    loadPreset (list[i <= 0 ? list.size() - 1 : i - 1]);
+}
+
+void PresetManager::loadInit()
+{
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    currentName = "Init";
+}
+
+void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& presets, int version)
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value"), versionProperty ("factoryVersion");
+
+    auto base = state.copyState();
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (auto child = base.getChildWithProperty (idProperty, ranged->paramID); child.isValid())
+                child.setProperty (valueProperty, ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+
+    const auto folder = presetsFolder().getChildFile ("Factory");
+    folder.createDirectory();
+
+    for (const auto& preset : presets)
+    {
+        const auto file = folder.getChildFile (juce::String (preset.name) + extension);
+        if (file.existsAsFile())
+            if (const auto existing = juce::parseXML (file))
+                if (existing->getIntAttribute (versionProperty, 0) >= version)
+                    continue;
+
+        auto tree = base.createCopy();
+        for (const auto& value : preset.values)
+            if (auto child = tree.getChildWithProperty (idProperty, juce::String (value.paramId)); child.isValid())
+                child.setProperty (valueProperty, value.value, nullptr);
+        tree.setProperty (versionProperty, version, nullptr);
+
+        if (const auto xml = tree.createXml())
+            writeXmlAtomically (*xml, file);
+    }
+}

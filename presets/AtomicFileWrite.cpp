@@ -1,0 +1,32 @@
+#include "presets/AtomicFileWrite.h"
+
+#include <cstdio>
+
+bool writeXmlAtomically (const juce::XmlElement& xml, const juce::File& target)
+{
+    juce::MemoryOutputStream document;
+    xml.writeTo (document, {});
+
+    // The temporary name never carries the preset extension, so a leftover is never listed.
+    const auto tempFile = target.getSiblingFile (
+        "." + target.getFileName() + "." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())
+        + ".tmp");
+    const juce::TemporaryFile cleanup (target, tempFile);
+
+    {
+        juce::FileOutputStream out (tempFile);
+        if (! out.openedOk() || ! out.setPosition (0) || out.truncate().failed())
+            return false;
+        const bool written = out.write (document.getData(), document.getDataSize());
+        out.flush(); // also syncs the file to disk
+        if (! written || out.getStatus().failed())
+            return false;
+    }
+
+    // A short write at flush time (disk full) leaves the stream's status clean: check the size.
+    if (tempFile.getSize() != (juce::int64) document.getDataSize())
+        return false;
+
+    // rename() replaces an existing target in one step; JUCE's moveFileTo deletes it first.
+    return std::rename (tempFile.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+}
