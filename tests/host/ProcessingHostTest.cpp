@@ -255,6 +255,75 @@ TEST_F (HostedProcessing, MuteSilencesARingingPadWithin10Milliseconds)
     EXPECT_LT (peak (buffer, 0), 1.0e-4f);
 }
 
+/** Holds Shime with a thirty-second roll and Living off, so that strokes come at fixed spacing. */
+class HostedRoll : public HostedProcessing
+{
+protected:
+    static constexpr int length = 16 * blockSize;
+
+    /** Main's left channel while the note is held, with an optional all-notes-off at a sample. */
+    std::vector<float> holdShime (std::optional<double> bpm, int allNotesOffAt = -1)
+    {
+        playHead.bpm = bpm;
+        set ("shimeRoll", 0.75f);
+        set ("shimeLiving", 0.0f);
+        set ("reverbOwnOut", 1.0f);
+        std::vector<float> left;
+        for (int block = 0; block * blockSize < length; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block == 0)
+                midi = noteOn (shimeNote, 0);
+            if (allNotesOffAt >= 0 && allNotesOffAt / blockSize == block)
+                midi.addEvent (juce::MidiMessage::allNotesOff (1), allNotesOffAt % blockSize);
+            process (midi);
+            left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        }
+        return left;
+    }
+
+    /** The first sample, past the opening hit, that is well above everything in the 512
+        samples before the last millisecond (a new stroke on a decaying drum), or -1. */
+    static int secondStroke (const std::vector<float>& samples)
+    {
+        constexpr int lookBack = 512, gap = 48;
+        for (int i = 2 * lookBack; i < (int) samples.size(); ++i)
+        {
+            float recent = 0.0f;
+            for (int k = i - lookBack - gap; k < i - gap; ++k)
+                recent = std::max (recent, std::abs (samples[(size_t) k]));
+            if (std::abs (samples[(size_t) i]) > 1.5f * recent + 1.0e-4f)
+                return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F (HostedRoll, StrokeSpacingFollowsTheHostTempoAbove20Bpm)
+{
+    SKIP_WHILE_THE_ENGINE_IS_SILENT()
+    // A thirty-second note is an eighth of a beat: 3000 samples at 120 bpm, 2571 at 140.
+    struct Case { std::optional<double> bpm; int expected; };
+    for (const auto& c : { Case { std::nullopt, 3000 }, Case { 15.0, 3000 }, Case { 140.0, 2571 } })
+    {
+        plugin = loadVst3();
+        bundleHost::prepare (*plugin, sampleRate, blockSize);
+        plugin->setPlayHead (&playHead);
+        EXPECT_NEAR (secondStroke (holdShime (c.bpm)), c.expected, 40) << (c.bpm ? *c.bpm : 0.0);
+    }
+}
+
+TEST_F (HostedRoll, AllNotesOffStopsTheRollAndLetsTheDrumRing)
+{
+    SKIP_WHILE_THE_ENGINE_IS_SILENT()
+    const auto held = holdShime (120.0, 300);
+    EXPECT_EQ (secondStroke (held), -1);
+    float afterStop = 0.0f;
+    for (size_t i = 300; i < 800; ++i)
+        afterStop = std::max (afterStop, std::abs (held[i]));
+    EXPECT_GT (afterStop, 1.0e-3f);
+}
+
 class HostedState : public HostedProcessing
 {
 protected:
