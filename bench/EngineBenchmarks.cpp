@@ -41,14 +41,8 @@ namespace
         engine.prepare (sampleRate);
 
         juce::AudioBuffer<float> buffer (4, blockSize);
-        EngineOutputs outputs;
-        for (int p = 0; p < kMaxPads; ++p)
-        {
-            outputs.left[p] = buffer.getWritePointer (0);
-            outputs.right[p] = buffer.getWritePointer (1);
-        }
-        outputs.reverbLeft = buffer.getWritePointer (2);
-        outputs.reverbRight = buffer.getWritePointer (3);
+        auto outputs = outputsInto (buffer.getWritePointer (0), buffer.getWritePointer (1),
+                                    buffer.getWritePointer (2), buffer.getWritePointer (3));
 
         int64_t samples = 0;
         for (auto _ : state)

@@ -36,11 +36,7 @@ namespace
             juce::FloatVectorOperations::clear (left, chunk);
             juce::FloatVectorOperations::clear (right, chunk);
 
-            EngineOutputs outputs;
-            std::fill (std::begin (outputs.left), std::end (outputs.left), left);
-            std::fill (std::begin (outputs.right), std::end (outputs.right), right);
-            outputs.reverbLeft = left;
-            outputs.reverbRight = right;
+            auto outputs = outputsInto (left, right, left, right);
             engine.render (outputs, chunk);
             active = engine.isActive();
             pos += chunk;

@@ -21,14 +21,8 @@ TEST (Allocation, TheAudioThreadCallsAllocateNothing)
 
     constexpr int block = 480;
     juce::AudioBuffer<float> buffer (4, block);
-    EngineOutputs outputs;
-    for (int pad = 0; pad < kMaxPads; ++pad)
-    {
-        outputs.left[pad] = buffer.getWritePointer (0);
-        outputs.right[pad] = buffer.getWritePointer (1);
-    }
-    outputs.reverbLeft = buffer.getWritePointer (2);
-    outputs.reverbRight = buffer.getWritePointer (3);
+    auto outputs = outputsInto (buffer.getWritePointer (0), buffer.getWritePointer (1),
+                                buffer.getWritePointer (2), buffer.getWritePointer (3));
 
     ScopedAllocationCounter counter;
     for (int b = 0; b < 400; ++b)

@@ -75,13 +75,17 @@ struct EngineRig
     /** Renders n samples in blocks of blockSize. */
     Capture render (int n, int blockSize = 512) { return renderEngine (engine, n, blockSize); }
 
-    int activeVoicesOf (int pad) const
+    /** The pad's active voices in pool order; every active voice for pad -1. */
+    std::vector<const Voice*> voicesOf (int pad) const
     {
-        int count = 0;
+        std::vector<const Voice*> result;
         for (int i = 0; i < OdachronEngine::numVoices; ++i)
-            count += engine.voice (i).active && engine.voice (i).pad == pad ? 1 : 0;
-        return count;
+            if (engine.voice (i).active && (pad < 0 || engine.voice (i).pad == pad))
+                result.push_back (&engine.voice (i));
+        return result;
     }
+
+    int activeVoicesOf (int pad) const { return (int) voicesOf (pad).size(); }
 
     KitProcessor processor;
     OdachronEngine engine;

@@ -2,13 +2,15 @@
 
 namespace
 {
-    const Voice& onlyVoice (const OdachronEngine& engine)
+    const Voice& onlyVoice (const EngineRig& rig)
     {
-        for (int i = 0; i < OdachronEngine::numVoices; ++i)
-            if (engine.voice (i).active)
-                return engine.voice (i);
-        ADD_FAILURE() << "no active voice";
-        return engine.voice (0);
+        const auto voices = rig.voicesOf (-1);
+        if (voices.size() != 1)
+        {
+            ADD_FAILURE() << voices.size() << " voices instead of one";
+            return rig.engine.voice (0);
+        }
+        return *voices[0];
     }
 
     /** Renders in blocks until the pad's voices have ended; returns the samples it took. */
@@ -34,7 +36,7 @@ TEST (Models, PartialsAtOrAbove045OfTheSampleRateAreSilentAndLeftOutOfTheNormali
         rig.set ("shimeTune", c.tune);
         rig.apply();
         rig.engine.triggerPad (padIndex ("shime"), 0, false, 1.0f, c.semitones);
-        const auto& v = onlyVoice (rig.engine);
+        const auto& v = onlyVoice (rig);
 
         int kept = 0;
         float rawSum = 0.0f;
@@ -59,7 +61,7 @@ TEST (Models, KachiToneSetsTheSecondPartialGain)
         rig.set ("kachiTone", c.tone);
         rig.apply();
         rig.engine.triggerPad (padIndex ("kachi"), 0, false, 1.0f, 0.0f);
-        EXPECT_FLOAT_EQ (onlyVoice (rig.engine).partialGain[1], c.gain) << c.tone;
+        EXPECT_FLOAT_EQ (onlyVoice (rig).partialGain[1], c.gain) << c.tone;
     }
 }
 
@@ -101,7 +103,7 @@ TEST (Models, SwellLengthFollowsTheTempo)
         rig.apply();
         rig.engine.setTempo (c.bpm);
         rig.engine.triggerPad (padIndex ("swell"), 0, false, 1.0f, 0.0f);
-        EXPECT_EQ (onlyVoice (rig.engine).swellLength, c.samples) << c.bpm;
+        EXPECT_EQ (onlyVoice (rig).swellLength, c.samples) << c.bpm;
     }
 }
 
@@ -135,7 +137,7 @@ TEST (Models, PhasesStayWithinOneCycleAtExtremeTranspositions)
         rig.apply();
         rig.engine.triggerPad (padIndex (id), 0, false, 1.0f, 110.0f);
         rig.render (24000);
-        const auto& v = onlyVoice (rig.engine);
+        const auto& v = onlyVoice (rig);
         for (size_t j = 0; j < v.phase.size(); ++j)
         {
             EXPECT_GE (v.phase[j], 0.0) << id << " phase " << j;

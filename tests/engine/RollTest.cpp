@@ -16,12 +16,9 @@ namespace
         for (int end = block; end <= length; end += block)
         {
             rig.render (block, block);
-            for (int i = 0; i < OdachronEngine::numVoices; ++i)
-            {
-                const auto& v = rig.engine.voice (i);
-                if (v.active && v.pad == pad && v.age <= block && end - v.age > 0)
-                    strokes.push_back ({ end - v.age, v.gain });
-            }
+            for (const auto* v : rig.voicesOf (pad))
+                if (v->age <= block && end - v->age > 0)
+                    strokes.push_back ({ end - v->age, v->gain });
         }
         return strokes;
     }
@@ -68,10 +65,9 @@ TEST (Rolls, AStrokeDueInsideABlockStartsOnItsSample)
     ASSERT_EQ (rig.activeVoicesOf (pad), 0) << "the first hit has died away";
 
     const auto block = rig.render (512);
-    ASSERT_EQ (rig.activeVoicesOf (pad), 1);
-    for (int i = 0; i < OdachronEngine::numVoices; ++i)
-        if (rig.engine.voice (i).active)
-            EXPECT_EQ (rig.engine.voice (i).age, 412);
+    const auto voices = rig.voicesOf (pad);
+    ASSERT_EQ (voices.size(), 1u);
+    EXPECT_EQ (voices[0]->age, 412);
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ (block.left (pad)[i], 0.0f) << i;
     EXPECT_GT (block.pads.getMagnitude (2 * pad, 100, 412), 0.0f);

@@ -1,17 +1,5 @@
 #include "EngineRig.h"
 
-namespace
-{
-    std::vector<const Voice*> voicesOf (const OdachronEngine& engine, int pad)
-    {
-        std::vector<const Voice*> result;
-        for (int i = 0; i < OdachronEngine::numVoices; ++i)
-            if (engine.voice (i).active && engine.voice (i).pad == pad)
-                result.push_back (&engine.voice (i));
-        return result;
-    }
-}
-
 TEST (Voices, SixPlayersAreDelayedDetunedAndSpreadAcrossTheField)
 {
     EngineRig rig;
@@ -22,7 +10,7 @@ TEST (Voices, SixPlayersAreDelayedDetunedAndSpreadAcrossTheField)
     rig.apply();
     rig.engine.triggerPad (pad, 0, false, 1.0f, 0.0f);
 
-    const auto players = voicesOf (rig.engine, pad);
+    const auto players = rig.voicesOf (pad);
     ASSERT_EQ (players.size(), 6u);
     EXPECT_EQ (players[0]->delaySamples, 0);
 
@@ -51,7 +39,7 @@ TEST (Voices, OnePlayerSoundsAtOnceAtThePadsPan)
     rig.apply();
     rig.engine.triggerPad (pad, 0, true, 1.0f, 0.0f);
 
-    const auto players = voicesOf (rig.engine, pad);
+    const auto players = rig.voicesOf (pad);
     ASSERT_EQ (players.size(), 1u);
     EXPECT_EQ (players[0]->delaySamples, 0);
     EXPECT_FLOAT_EQ (players[0]->panLeft, 1.0f);

@@ -43,7 +43,7 @@ TEST (HitCommand, WritesTheHitAsAWavFileThatMatchesRenderHit)
 {
     TempFolder temp;
     const auto wavFile = temp.file ("kachi.wav");
-    const auto run = runTool ({ "hit", "--pad", "kachi", "--no-reverb", "--sample-rate", "48000",
+    const auto run = runTool ({ "hit", "--pad", "KACHI", "--no-reverb", "--sample-rate", "48000",
                                 "--set", "kachiTune=2000", "--set", "output=-3", "-o", wavFile.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.startsWith ("Kachi: ")) << run.output;
@@ -87,6 +87,17 @@ TEST (HitCommand, Float32FormatAndPadIndexAndClampedValues)
     EXPECT_TRUE (reader->usesFloatingPointData);
     EXPECT_EQ (reader->sampleRate, 44100.0);
     EXPECT_EQ ((int) reader->lengthInSamples, 44100) << "still sounding at the one-second limit";
+}
+
+TEST (HitCommand, PadsAreFoundByIndexNameOrId)
+{
+    TempFolder temp;
+    for (const char* pad : { "0", "O-daiko", "odaiko" })
+    {
+        const auto run = runTool ({ "hit", "--pad", pad, "--max-seconds", "0.1", "-o", temp.file ("a.wav").getFullPathName() });
+        EXPECT_EQ (run.exitCode, 0) << pad << ": " << run.output;
+        EXPECT_TRUE (run.output.startsWith ("O-daiko: ")) << run.output;
+    }
 }
 
 TEST (HitCommand, BadInputIsAOneLineErrorAndLeavesNoFile)

@@ -4,6 +4,7 @@
 #include "ParameterSettings.h"
 
 #include "engine/WavFile.h"
+#include "kit/KitDefinition.h"
 #include "plugin/KitProcessor.h"
 
 #include <iostream>
@@ -18,7 +19,8 @@ namespace
         "editor does, and writes it as a stereo WAV file.\n"
         "\n"
         "Options:\n"
-        "  --pad <index or name>      pad index (0 is the first) or pad name, e.g. 4 or Kachi\n"
+        "  --pad <index or name>      pad index (0 is the first), name or id, e.g. 0, O-daiko\n"
+        "                             or odaiko\n"
         "  --no-reverb                render the dry hit, without the shared reverb\n"
         "  --sample-rate <Hz>         8000 to 384000 (default 44100)\n"
         "  --max-seconds <s>          longest rendering, above 0 and at most 600 (default 12)\n"
@@ -47,8 +49,10 @@ namespace
                 return index;
             return std::nullopt;
         }
+        const auto& table = padTable();
         for (int i = 0; i < count; ++i)
-            if (kit.pads[(size_t) i].name.equalsIgnoreCase (text))
+            if (kit.pads[(size_t) i].name.equalsIgnoreCase (text)
+                || ((size_t) i < table.size() && text.equalsIgnoreCase (table[(size_t) i].id)))
                 return i;
         return std::nullopt;
     }
