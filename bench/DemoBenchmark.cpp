@@ -7,7 +7,6 @@
 
 static void demoRender (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
     KitProcessor processor;
     selectPreset (processor, demoGroovePreset()); // without it the demo plays on the default kit
     const auto performance = eventsFromMidiFile (demoGrooveMidiFile());

@@ -11,3 +11,18 @@ struct EngineOutputs
     float* reverbLeft = nullptr;
     float* reverbRight = nullptr;
 };
+
+/** Outputs where every pad sums into one stereo pair and the reverb into another (which may
+    be the same pair). */
+inline EngineOutputs outputsInto (float* left, float* right, float* reverbLeft, float* reverbRight) noexcept
+{
+    EngineOutputs outputs;
+    for (int pad = 0; pad < kMaxPads; ++pad)
+    {
+        outputs.left[pad] = left;
+        outputs.right[pad] = right;
+    }
+    outputs.reverbLeft = reverbLeft;
+    outputs.reverbRight = reverbRight;
+    return outputs;
+}

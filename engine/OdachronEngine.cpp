@@ -1,8 +1,28 @@
 #include "engine/OdachronEngine.h"
 
-#include <algorithm>
+#include "engine/ModelMath.h"
+#include "engine/OutputStage.h"
+#include "kit/KitDefinition.h"
 
-OdachronEngine::OdachronEngine (juce::int64 seed) : random (seed) {}
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    bool isKitPad (int pad) noexcept { return (unsigned int) pad < (unsigned int) kEnginePads; }
+}
+
+OdachronEngine::OdachronEngine (juce::int64 seed) : random (seed)
+{
+    const auto& table = padTable();
+    jassert (table.size() == (size_t) kEnginePads);
+    for (size_t pad = 0; pad < std::min (table.size(), pads.size()); ++pad)
+    {
+        pads[pad] = defaultPadParams (table[pad]);
+        padModels[pad] = table[pad].model;
+        padHasRoll[pad] = padHasKind (table[pad], Kind::roll);
+    }
+}
 
 void OdachronEngine::prepare (double newSampleRate)
 {
@@ -13,28 +33,262 @@ void OdachronEngine::prepare (double newSampleRate)
 
 void OdachronEngine::reset()
 {
+    for (auto& v : voices)
+        v.active = false;
+    for (auto& r : rolls)
+        r.active = false;
+    for (auto& c : padChannels)
+        c.reset();
     sharedReverb.reset();
 }
 
-void OdachronEngine::updateParameters (juce::AudioProcessorValueTreeState&) {}
+void OdachronEngine::updateParameters (juce::AudioProcessorValueTreeState& state)
+{
+    if (! parameterCache.isResolved())
+        parameterCache.resolve (state);
 
-void OdachronEngine::triggerPad (int, int, bool, float, float) {}
+    MasterValues master;
+    parameterCache.read (pads, master);
+    reverbSize = master.reverbSize;
+    reverbGateMs = master.reverbGateMs;
+    reverbReturn = master.reverbReturn;
+    velocitySensitivity = master.velocitySensitivity;
+}
+
+void OdachronEngine::triggerPad (int pad, int variant, bool living, float velocity, float semitones)
+{
+    if (! isKitPad (pad))
+        return;
+
+    startHit (pad, living, true, velocity, semitones, 1.0f);
+
+    auto& r = rolls[(size_t) pad];
+    if (! padHasRoll[(size_t) pad])
+    {
+        r.active = false;
+        return;
+    }
+    r.mode = (int32_t) std::lround (pads[(size_t) pad].values[Kind::roll]);
+    r.active = r.mode > RollState::off;
+    if (r.active)
+    {
+        r.variant = variant;
+        r.velocity = velocity;
+        r.semitones = semitones;
+        r.elapsedBeats = 0.0;
+        r.countdown = (double) sampleRate * 60.0 / tempo * rolls::firstIntervalBeats (r.mode);
+    }
+}
+
+void OdachronEngine::startHit (int pad, bool living, bool restartCrushFade, float velocity,
+                               float semitones, float accent) noexcept
+{
+    const auto& p = pads[(size_t) pad];
+    if (restartCrushFade)
+        padChannels[(size_t) pad].samplesSinceStrike = 0.0;
+
+    const float amount = living ? p.values[Kind::living] : 0.0f;
+    const auto jitter = [this] (float scale) { return scale * (2.0f * random.nextFloat() - 1.0f); };
+    const float pitchJitter = p.livingPitch ? jitter (amount) : 0.0f;
+    const float toneJitter = p.livingTone ? jitter (amount) : 0.0f;
+    const float envelopeJitter = p.livingEnvelope ? jitter (0.5f * amount) : 0.0f;
+    const float timingJitter = p.livingTiming ? jitter (amount) : 0.0f;
+
+    const float v = std::clamp (velocity, 0.0f, 1.0f);
+    const float s = velocitySensitivity;
+    const float velocityGain = (1.0f - s) + s * std::pow (v, 1.5f);
+
+    HitShape hit;
+    hit.brightness = 0.5f + 0.5f * v;
+    hit.toneJitter = toneJitter;
+    hit.envelopeScale = std::exp2 (envelopeJitter);
+    const float pitchOffset = semitones + 0.7f * pitchJitter;
+
+    const SynthModel model = padModels[(size_t) pad];
+    const bool ensemble = model == SynthModel::membrane || model == SynthModel::woodClick;
+    const int players = ensemble ? std::clamp ((int) std::lround (p.values[Kind::players]), 1, 6) : 1;
+    const float spread = ensemble ? (1.0f + 0.5f * timingJitter) * p.values[Kind::spread] : 0.0f;
+    const float levelGain = outputStage::decibelsToGain (p.values[Kind::level]);
+    const float perPlayer = 1.0f / std::sqrt ((float) players);
+
+    for (int i = 0; i < players; ++i)
+    {
+        Voice& voice = allocateVoice();
+        initialiseVoice (voice, pad, model);
+
+        float detune = 0.0f;
+        float playerGain = 1.0f;
+        float panOffset = 0.0f;
+        if (i > 0)
+        {
+            voice.delaySamples = (int32_t) (random.nextFloat() * spread * 0.001f * sampleRate);
+            detune = (2.0f * random.nextFloat() - 1.0f) * (0.15f + 0.004f * spread);
+            playerGain = 0.7f + 0.3f * random.nextFloat();
+            const float offset = std::min (0.25f * (float) ((i + 1) / 2), 0.8f);
+            panOffset = (i % 2 == 1) ? offset : -offset;
+        }
+
+        const float q = std::clamp (p.values[Kind::pan] + panOffset, -1.0f, 1.0f);
+        voice.panLeft = 1.0f - std::max (q, 0.0f);
+        voice.panRight = 1.0f + std::min (q, 0.0f);
+
+        hit.pitchOffset = pitchOffset + detune;
+        const float modelGain = setUpModel (voice, p, hit);
+        voice.gain = modelGain * levelGain * velocityGain * perPlayer * playerGain * accent;
+    }
+
+    if (p.values[Kind::space] > 0.0f)
+        sharedReverb.holdGate (reverbGateMs);
+}
+
+float OdachronEngine::setUpModel (Voice& v, const PadParams& p, const HitShape& hit) noexcept
+{
+    const ModelContext context { sampleRate, tempo, random };
+    switch ((SynthModel) v.model)
+    {
+        case SynthModel::membrane:  return setUpMembrane (v, p, hit, context);
+        case SynthModel::woodClick: return setUpWoodClick (v, p, hit, context);
+        case SynthModel::impact:    return setUpImpact (v, p, hit, context);
+        case SynthModel::swell:     return setUpSwell (v, p, hit, context);
+    }
+    return 0.0f;
+}
+
+Voice& OdachronEngine::allocateVoice() noexcept
+{
+    for (auto& v : voices)
+        if (! v.active)
+            return v;
+
+    // All busy: steal the one that has sounded longest, the lowest index on a tie.
+    size_t oldest = 0;
+    for (size_t i = 1; i < voices.size(); ++i)
+        if (voices[i].age > voices[oldest].age)
+            oldest = i;
+    return voices[oldest];
+}
+
+int OdachronEngine::activeVoiceCount() const noexcept
+{
+    return (int) std::count_if (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; });
+}
 
 void OdachronEngine::releasePad (int pad)
 {
     stopRoll (pad);
+    if (! isKitPad (pad))
+        return;
+    const float coef = std::exp (-6.9f / (0.01f * sampleRate));
+    for (auto& v : voices)
+        if (v.active && v.pad == pad)
+            v.releaseCoef = coef;
 }
 
-void OdachronEngine::stopRoll (int) {}
+void OdachronEngine::stopRoll (int pad)
+{
+    if (isKitPad (pad))
+        rolls[(size_t) pad].active = false;
+}
 
 void OdachronEngine::setTempo (double bpm)
 {
     tempo = std::clamp (bpm, 20.0, 400.0);
 }
 
-void OdachronEngine::render (EngineOutputs&, int) {}
+void OdachronEngine::render (EngineOutputs& outputs, int numSamples)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    int offset = 0;
+    while (offset < numSamples)
+    {
+        int chunk = std::min (numSamples - offset, chunkSize);
+
+        for (size_t pad = 0; pad < rolls.size(); ++pad)
+        {
+            auto& r = rolls[pad];
+            if (! r.active)
+                continue;
+            if (r.countdown <= 0.0)
+            {
+                const auto accent = (float) rolls::strokeAccent (r.mode, r.elapsedBeats);
+                startHit ((int) pad, true, false, r.velocity, r.semitones, accent);
+                const double interval = rolls::intervalBeats (r.mode, r.elapsedBeats);
+                const auto& p = pads[pad];
+                const float j = p.livingTiming ? p.values[Kind::living] * (2.0f * random.nextFloat() - 1.0f) : 0.0f;
+                r.countdown += (1.0 + 0.1 * j) * interval * (60.0 / tempo) * sampleRate;
+            }
+            chunk = std::min (chunk, std::max (1, (int) std::ceil (r.countdown)));
+        }
+
+        renderChunk (outputs, offset, chunk);
+
+        const double samplesPerBeat = (double) sampleRate * 60.0 / tempo;
+        for (auto& r : rolls)
+        {
+            if (! r.active)
+                continue;
+            r.countdown -= chunk;
+            r.elapsedBeats += chunk / samplesPerBeat;
+        }
+        offset += chunk;
+    }
+}
+
+void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noexcept
+{
+    const auto count = (size_t) n;
+    for (size_t pad = 0; pad < pads.size(); ++pad)
+    {
+        std::fill_n (scratchLeft[pad].begin(), count, 0.0f);
+        std::fill_n (scratchRight[pad].begin(), count, 0.0f);
+    }
+    std::fill_n (sendLeft.begin(), count, 0.0f);
+    std::fill_n (sendRight.begin(), count, 0.0f);
+
+    for (auto& v : voices)
+        if (v.active)
+            renderVoice (v, scratchLeft[(size_t) v.pad].data(), scratchRight[(size_t) v.pad].data(),
+                         n, sampleRate, random);
+
+    for (size_t pad = 0; pad < pads.size(); ++pad)
+    {
+        float* left = scratchLeft[pad].data();
+        float* right = scratchRight[pad].data();
+        processPadChain (padChannels[pad], pads[pad], sampleRate, left, right, n);
+        const float send = reverbSend (pads[pad]);
+        if (send > 0.0f)
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                sendLeft[i] += left[i] * send;
+                sendRight[i] += right[i] * send;
+            }
+        }
+    }
+
+    float* reverbLeft = outputs.reverbLeft != nullptr ? outputs.reverbLeft + offset : nullptr;
+    float* reverbRight = outputs.reverbRight != nullptr ? outputs.reverbRight + offset : nullptr;
+    if (reverbLeft != nullptr && reverbRight != nullptr)
+        sharedReverb.process (sendLeft.data(), sendRight.data(), n, reverbLeft, reverbRight,
+                              reverbSize, reverbGateMs, reverbReturn);
+
+    for (size_t pad = 0; pad < pads.size(); ++pad)
+    {
+        if (outputs.left[pad] != nullptr)
+            juce::FloatVectorOperations::add (outputs.left[pad] + offset, scratchLeft[pad].data(), n);
+        if (outputs.right[pad] != nullptr)
+            juce::FloatVectorOperations::add (outputs.right[pad] + offset, scratchRight[pad].data(), n);
+    }
+}
 
 bool OdachronEngine::isActive()
 {
+    for (const auto& v : voices)
+        if (v.active)
+            return true;
+    for (const auto& r : rolls)
+        if (r.active)
+            return true;
     return sharedReverb.reverbPeak > 2.0e-5f;
 }

@@ -1,11 +1,21 @@
 #pragma once
 
 #include "engine/KitEngine.h"
+#include "engine/Models.h"
+#include "engine/PadChain.h"
+#include "engine/ParameterCache.h"
+#include "engine/RollState.h"
 
-/** The taiko kit's engine. */
+#include <array>
+
+/** The taiko kit's engine: a pool of voices played by hits and rolls, four drum models, a
+    character chain per pad and the shared reverb. Reads the kit only through the pad table. */
 class OdachronEngine : public KitEngine
 {
 public:
+    static constexpr int numVoices = 64;
+    static constexpr int chunkSize = 256;
+
     explicit OdachronEngine (juce::int64 seed);
 
     void prepare (double sampleRate) override;
@@ -18,9 +28,40 @@ public:
     void render (EngineOutputs& outputs, int numSamples) override;
     bool isActive() override;
 
+    // Read-only views of the engine's state, for inspection.
+    const Voice& voice (int index) const noexcept { return voices[(size_t) index]; }
+    const RollState& roll (int pad) const noexcept { return rolls[(size_t) pad]; }
+    const PadChannelState& padChannel (int pad) const noexcept { return padChannels[(size_t) pad]; }
+    const PadParams& padParams (int pad) const noexcept { return pads[(size_t) pad]; }
+    int activeVoiceCount() const noexcept;
+    double currentTempo() const noexcept { return tempo; }
+    juce::Random& randomSource() noexcept { return random; }
+
 private:
+    void startHit (int pad, bool living, bool restartCrushFade, float velocity, float semitones, float accent) noexcept;
+    Voice& allocateVoice() noexcept;
+    float setUpModel (Voice& v, const PadParams& p, const HitShape& hit) noexcept;
+    void playDueStrokes() noexcept;
+    void renderChunk (EngineOutputs& outputs, int offset, int n) noexcept;
+
+    std::array<PadParams, kEnginePads> pads;
+    float reverbSize = 0.75f;
+    float reverbGateMs = 0.0f;
+    float reverbReturn = 0.6f;
+    float velocitySensitivity = 0.7f;
+    std::array<Voice, numVoices> voices;
+    std::array<RollState, kEnginePads> rolls;
+    std::array<PadChannelState, kEnginePads> padChannels;
+    std::array<std::array<float, chunkSize>, kEnginePads> scratchLeft {};
+    std::array<std::array<float, chunkSize>, kEnginePads> scratchRight {};
+    std::array<float, chunkSize> sendLeft {};
+    std::array<float, chunkSize> sendRight {};
+    ParameterCache parameterCache;
     float sampleRate = 48000.0f;
     double tempo = 120.0;
-    float reverbSize = 0.75f;
     juce::Random random;
+
+    // Fixed by the pad table at construction.
+    std::array<SynthModel, kEnginePads> padModels {};
+    std::array<bool, kEnginePads> padHasRoll {};
 };

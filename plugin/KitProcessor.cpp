@@ -23,6 +23,14 @@ KitProcessor::KitProcessor()
       presetManager (*this, valueTreeState, kit.name, kit.presetExtension),
       engine (kit.engineFactory (juce::Time::currentTimeMillis()))
 {
+    for (size_t p = 0; p < kit.pads.size(); ++p)
+    {
+        muteValues[p] = rawParameterPointer (kit.pads[p].muteParamId);
+        ownOutValues[p] = rawParameterPointer (kit.pads[p].ownOutParamId);
+    }
+    reverbOwnOutValue = rawParameterPointer ("reverbOwnOut");
+    outputLevelValue = rawParameterPointer ("output");
+
     outputGain.setCurrentAndTargetValue (1.0f);
     presetManager.installFactoryPresets (kit.factoryPresets, kit.factoryPresetVersion);
     resetNotesToDefaults();
@@ -95,6 +103,14 @@ bool KitProcessor::isOutputBusActive (int index) const
         return false;
     const int first = getChannelIndexInProcessBlockBuffer (false, busIndex, 0);
     return first >= 0 && first + 1 < getTotalNumOutputChannels();
+}
+
+std::atomic<float>* KitProcessor::rawParameterPointer (const char* id)
+{
+    // A kit without the parameter reads it as 0 (off, 0 dB).
+    static std::atomic<float> missing { 0.0f };
+    auto* value = valueTreeState.getRawParameterValue (id);
+    return value != nullptr ? value : &missing;
 }
 
 float KitProcessor::rawParameter (const char* id) const

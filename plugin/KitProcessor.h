@@ -3,6 +3,7 @@
 #include "engine/KitEngine.h"
 #include "engine/OutputStage.h"
 #include "kit/KitDefinition.h"
+#include "plugin/MidiEvent.h"
 #include "plugin/NoteEntry.h"
 #include "presets/PresetManager.h"
 
@@ -80,7 +81,25 @@ public:
 private:
     static BusesProperties busesFor (const KitDefinition& kit);
     float rawParameter (const char* id) const;
+    std::atomic<float>* rawParameterPointer (const char* id);
     void loadUserDefaultNotes();
+
+    // Block processing, split into its steps
+    double hostTempo() const;
+    void actOnMutes();
+    void takeEditorRequests();
+    EngineOutputs routeOutputs (juce::AudioBuffer<float>& buffer) const;
+    int routedChannel (bool ownOutputOn, int busIndex, int numChannels) const;
+    void renderPiece (const EngineOutputs& outputs, int from, int to);
+    void learnNote (int note);
+    void playNoteEvent (const MidiEvent& event, const NoteTarget& target);
+    void applyOutputStage (juce::AudioBuffer<float>& buffer);
+
+    // Looked up once, so the audio thread reads parameters without building ID strings
+    std::array<std::atomic<float>*, kMaxPads> muteValues {};
+    std::array<std::atomic<float>*, kMaxPads> ownOutValues {};
+    std::atomic<float>* reverbOwnOutValue = nullptr;
+    std::atomic<float>* outputLevelValue = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitProcessor)
 };

@@ -2,6 +2,20 @@
 
 #include "common/FiniteParamValues.h"
 
+namespace
+{
+    /** JUCE's XML frame is a magic number, the text's length and the text. Its parser accepts a
+        text cut off inside the closing tags, so a blob shorter than its declared length is
+        refused here, before parsing. */
+    bool isShorterThanItsFrame (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes < 8)
+            return false;
+        const auto declaredLength = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        return (juce::int64) sizeInBytes - 8 < (juce::int64) declaredLength;
+    }
+}
+
 void KitProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = valueTreeState.copyState();
@@ -13,6 +27,8 @@ void KitProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KitProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (isShorterThanItsFrame (data, sizeInBytes))
+        return;
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType().toString()))
         return;

@@ -1,6 +1,8 @@
 #include "plugin/KitProcessor.h"
 
-juce::AudioBuffer<float> KitProcessor::renderHit (int, bool, double, double)
+#include "engine/HitRenderer.h"
+
+juce::AudioBuffer<float> KitProcessor::renderHit (int pad, bool withReverb, double sampleRate, double maxSeconds)
 {
-    return juce::AudioBuffer<float> (2, 0);
+    return renderSingleHit (kit, valueTreeState, pad, withReverb, sampleRate, maxSeconds);
 }

@@ -93,13 +93,17 @@ namespace toolTest
         return -1;
     }
 
-    inline bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    /** Success when both buffers hold the same samples bit for bit; otherwise says where they first differ. */
+    inline ::testing::AssertionResult identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     {
         if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-            return false;
-        for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-                return false;
-        return true;
+            return ::testing::AssertionFailure() << a.getNumChannels() << " x " << a.getNumSamples() << " samples against "
+                                                 << b.getNumChannels() << " x " << b.getNumSamples();
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            for (int ch = 0; ch < a.getNumChannels(); ++ch)
+                if (std::memcmp (a.getReadPointer (ch) + i, b.getReadPointer (ch) + i, sizeof (float)) != 0)
+                    return ::testing::AssertionFailure() << "first difference at sample " << i << ", channel " << ch << ": "
+                                                         << a.getSample (ch, i) << " against " << b.getSample (ch, i);
+        return ::testing::AssertionSuccess();
     }
 }

@@ -1,84 +1,110 @@
 #include "CommandLine.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 
-juce::String CommandLine::parse (const juce::StringArray& args, const std::vector<OptionSpec>& specs)
+bool CommandLine::parse (const juce::StringArray& args, const std::vector<Option>& options, juce::String& error,
+                         juce::StringArray* positional)
 {
+    given.clear();
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        if (! arg.startsWith ("-") || arg == "-")
+        const auto* option = [&]() -> const Option* {
+            for (const auto& o : options)
+                if (o.name == arg)
+                    return &o;
+            return nullptr;
+        }();
+
+        if (option == nullptr && positional != nullptr && ! arg.startsWith ("-"))
         {
-            positional.add (arg);
+            positional->add (arg);
             continue;
         }
-
-        const OptionSpec* spec = nullptr;
-        for (const auto& s : specs)
-            if (arg == s.name || (s.alias != nullptr && arg == s.alias))
-                spec = &s;
-        if (spec == nullptr)
-            return "unknown option '" + arg + "'";
-
-        if (! spec->takesValue)
-            values[spec->name] = "1";
-        else if (i + 1 < args.size())
-            values[spec->name] = args[++i];
-        else
-            return "option " + juce::String (spec->name) + " needs a value";
+        if (option == nullptr)
+        {
+            error = "unknown argument '" + arg + "'";
+            return false;
+        }
+        if (! option->takesValue)
+        {
+            given.emplace_back (arg, juce::String());
+            continue;
+        }
+        if (i + 1 >= args.size())
+        {
+            error = arg + " needs a value";
+            return false;
+        }
+        given.emplace_back (arg, args[++i]);
     }
-    return {};
+    return true;
 }
 
-juce::String CommandLine::value (const char* name, const juce::String& fallback) const
+bool CommandLine::has (const juce::String& name) const
 {
-    const auto found = values.find (name);
-    return found != values.end() ? found->second : fallback;
+    for (const auto& [n, v] : given)
+        if (n == name)
+            return true;
+    return false;
 }
 
-std::optional<double> CommandLine::number (const char* name, double fallback, double min, double max,
-                                           juce::String& error) const
+std::optional<juce::String> CommandLine::value (const juce::String& name) const
 {
-    if (! has (name))
-        return fallback;
-    const auto text = value (name).trim();
-    const bool numeric = text.isNotEmpty() && text.containsOnly ("0123456789.+-eE");
-    const double v = text.getDoubleValue();
-    if (! numeric || ! (v >= min && v <= max))
-    {
-        error = juce::String (name) + " must be a number from " + juce::String (min) + " to "
-              + juce::String (max) + ", not '" + text + "'";
+    std::optional<juce::String> result;
+    for (const auto& [n, v] : given)
+        if (n == name)
+            result = v;
+    return result;
+}
+
+juce::StringArray CommandLine::values (const juce::String& name) const
+{
+    juce::StringArray result;
+    for (const auto& [n, v] : given)
+        if (n == name)
+            result.add (v);
+    return result;
+}
+
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim().toStdString();
+    if (trimmed.empty())
         return std::nullopt;
-    }
-    return v;
+    char* end = nullptr;
+    const double number = std::strtod (trimmed.c_str(), &end);
+    if (end != trimmed.c_str() + trimmed.size() || ! std::isfinite (number))
+        return std::nullopt;
+    return number;
 }
 
-juce::String usageText (const juce::String& synopsis, const std::vector<OptionSpec>& specs)
+juce::String usageText (const juce::String& synopsis, const std::vector<CommandLine::Option>& options)
 {
     juce::String text = "Usage: odachron-render " + synopsis + "\n\nOptions:\n";
-    for (const auto& s : specs)
-    {
-        juce::String flag = s.alias != nullptr ? juce::String (s.alias) + ", " + s.name : juce::String (s.name);
-        text << "  " << flag.paddedRight (' ', 22) << s.help << "\n";
-    }
-    return text;
+    for (const auto& o : options)
+        text << "  " << (o.name + (o.takesValue ? " <value>" : "")).paddedRight (' ', 24) << o.help << "\n";
+    return text << "  " << juce::String ("--help").paddedRight (' ', 24) << "this text\n";
 }
 
-std::optional<int> parseCommand (CommandLine& line, const juce::StringArray& args,
-                                 const std::vector<OptionSpec>& specs, const juce::String& command,
+std::optional<int> parseCommand (CommandLine& line, juce::StringArray* positional, const juce::StringArray& args,
+                                 const std::vector<CommandLine::Option>& options, const juce::String& command,
                                  const juce::String& synopsis)
 {
-    if (auto error = line.parse (args, specs); error.isNotEmpty())
-        return fail (error + " (try: odachron-render " + command + " --help)", 2);
-    if (line.has ("--help"))
+    if (args.contains ("--help") || args.contains ("-h"))
     {
-        std::cout << usageText (synopsis, specs);
+        std::cout << usageText (synopsis, options);
         return 0;
     }
+    juce::String error;
+    if (! line.parse (args, options, error, positional))
+        return reportError (error + " (try: odachron-render " + command + " --help)", 2);
     return std::nullopt;
 }
 
-int fail (const juce::String& message, int exitCode)
+int reportError (const juce::String& message, int exitCode)
 {
     std::cerr << "odachron-render: " << message << std::endl;
     return exitCode;

@@ -2,46 +2,46 @@
 
 #include <juce_core/juce_core.h>
 
-#include <map>
 #include <optional>
 #include <vector>
 
-/** An option a subcommand accepts: "--name", an optional short alias ("-o") and whether a value follows. */
-struct OptionSpec
-{
-    const char* name;
-    const char* alias;
-    bool takesValue;
-    const char* help;
-};
-
-/** A subcommand's arguments split into options and positional arguments. */
+/** A subcommand's options: "--name value" pairs, repeatable ones and plain switches. Anything
+    the command did not declare is an error. */
 class CommandLine
 {
 public:
-    /** Returns an error message naming the first unknown option or missing value, empty on success. */
-    juce::String parse (const juce::StringArray& args, const std::vector<OptionSpec>& specs);
+    struct Option
+    {
+        juce::String name;      // "--pad", "-o"
+        bool takesValue = true;
+        juce::String help {};   // one line for the usage text
+    };
 
-    bool has (const char* name) const { return values.count (name) > 0; }
-    juce::String value (const char* name, const juce::String& fallback = {}) const;
+    /** Splits args by the declared options; on failure returns false with a one-line error.
+        With positional given, arguments that are not options are collected there instead of
+        being errors. */
+    bool parse (const juce::StringArray& args, const std::vector<Option>& options, juce::String& error,
+                juce::StringArray* positional = nullptr);
 
-    /** The option's value as a number in [min, max]; nullopt with an error when it is not one. */
-    std::optional<double> number (const char* name, double fallback, double min, double max, juce::String& error) const;
-
-    juce::StringArray positional;
+    bool has (const juce::String& name) const;
+    std::optional<juce::String> value (const juce::String& name) const; // the last one given
+    juce::StringArray values (const juce::String& name) const;           // every one, in order
 
 private:
-    std::map<juce::String, juce::String> values;
+    std::vector<std::pair<juce::String, juce::String>> given;
 };
 
-/** "Usage: ..." followed by one line per option. */
-juce::String usageText (const juce::String& synopsis, const std::vector<OptionSpec>& specs);
+/** Parses the whole of text as a finite number. */
+std::optional<double> parseNumber (const juce::String& text);
 
-/** Parses a subcommand's arguments and handles --help. Returns the exit code when the command
-    is already done (help shown or a usage error), nullopt when it should run. */
-std::optional<int> parseCommand (CommandLine& line, const juce::StringArray& args,
-                                 const std::vector<OptionSpec>& specs, const juce::String& command,
+/** "Usage: odachron-render <synopsis>", then one line per option with its help. */
+juce::String usageText (const juce::String& synopsis, const std::vector<CommandLine::Option>& options);
+
+/** Parses a subcommand's arguments and answers --help. Returns the exit code when the command
+    is already done (help shown, or a usage error reported), nullopt when it should run. */
+std::optional<int> parseCommand (CommandLine& line, juce::StringArray* positional, const juce::StringArray& args,
+                                 const std::vector<CommandLine::Option>& options, const juce::String& command,
                                  const juce::String& synopsis);
 
-/** Prints "odachron-render: message" to stderr and returns the exit code. */
-int fail (const juce::String& message, int exitCode = 1);
+/** Prints "odachron-render: message" as one line on stderr and returns exitCode. */
+int reportError (const juce::String& message, int exitCode = 1);

@@ -1,9 +1,133 @@
+#include "BufferStats.h"
+#include "CommandLine.h"
 #include "Commands.h"
+#include "ParameterSettings.h"
+
+#include "engine/WavFile.h"
+#include "kit/KitDefinition.h"
+#include "plugin/KitProcessor.h"
 
 #include <iostream>
+#include <optional>
 
-int runHitCommand (const juce::StringArray&)
+namespace
 {
-    std::cerr << "odachron-render: this command is not available yet\n";
-    return 2;
+    const char* const usage =
+        "Usage: odachron-render hit --pad <index or name> [options] -o <file.wav>\n"
+        "\n"
+        "Renders one full-velocity hit of one pad (Living off, no roll) as the plug-in's\n"
+        "editor does, and writes it as a stereo WAV file.\n"
+        "\n"
+        "Options:\n"
+        "  --pad <index or name>      pad index (0 is the first), name or id, e.g. 0, O-daiko\n"
+        "                             or odaiko\n"
+        "  --no-reverb                render the dry hit, without the shared reverb\n"
+        "  --sample-rate <Hz>         8000 to 384000 (default 44100)\n"
+        "  --max-seconds <s>          longest rendering, above 0 and at most 600 (default 12)\n"
+        "  --set <parameterId>=<v>    set a parameter in its own units (Hz, %, ms, dB, choice\n"
+        "                             index, 0/1); clamped and snapped as a host would, with a\n"
+        "                             warning when the value changed. Repeatable.\n"
+        "  --format pcm24|float32     24-bit PCM (default) or 32-bit float\n"
+        "  -o <file.wav>              the file to write; replaced only when complete\n"
+        "  --help                     this text\n"
+        "\n"
+        "Prints one line: pad name, frames, peak and RMS.\n";
+
+    int fail (const juce::String& message)
+    {
+        std::cerr << "odachron-render hit: " << message << "\n";
+        return 1;
+    }
+
+    std::optional<int> findPad (const KitDefinition& kit, const juce::String& text)
+    {
+        const int count = (int) kit.pads.size();
+        if (text.containsOnly ("0123456789") && text.isNotEmpty())
+        {
+            const int index = text.getIntValue();
+            if (text.length() <= 3 && index < count)
+                return index;
+            return std::nullopt;
+        }
+        const auto& table = padTable();
+        for (int i = 0; i < count; ++i)
+            if (kit.pads[(size_t) i].name.equalsIgnoreCase (text)
+                || ((size_t) i < table.size() && text.equalsIgnoreCase (table[(size_t) i].id)))
+                return i;
+        return std::nullopt;
+    }
+
+    /** Reads a numeric option within [low, high] (low excluded when lowExclusive). */
+    bool readNumber (const CommandLine& line, const char* name, double fallback, double low, bool lowExclusive,
+                     double high, double& result, juce::String& error)
+    {
+        result = fallback;
+        const auto text = line.value (name);
+        if (! text)
+            return true;
+        const auto number = parseNumber (*text);
+        if (! number || (lowExclusive ? *number <= low : *number < low) || *number > high)
+        {
+            error = "invalid " + juce::String (name) + " '" + *text + "'";
+            return false;
+        }
+        result = *number;
+        return true;
+    }
+}
+
+int runHitCommand (const juce::StringArray& args)
+{
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        std::cout << usage;
+        return 0;
+    }
+
+    CommandLine line;
+    juce::String error;
+    if (! line.parse (args, { { "--pad" }, { "--no-reverb", false }, { "--sample-rate" }, { "--max-seconds" },
+                              { "--set" }, { "--format" }, { "-o" } }, error))
+        return fail (error + " (try --help)");
+
+    const auto padText = line.value ("--pad");
+    const auto outputPath = line.value ("-o");
+    if (! padText)
+        return fail ("--pad is required (try --help)");
+    if (! outputPath || outputPath->isEmpty())
+        return fail ("-o <file.wav> is required (try --help)");
+
+    double sampleRate = 0.0, maxSeconds = 0.0;
+    if (! readNumber (line, "--sample-rate", 44100.0, 8000.0, false, 384000.0, sampleRate, error)
+        || ! readNumber (line, "--max-seconds", 12.0, 0.0, true, 600.0, maxSeconds, error))
+        return fail (error);
+
+    const auto formatText = line.value ("--format").value_or ("pcm24");
+    if (formatText != "pcm24" && formatText != "float32")
+        return fail ("unknown --format '" + formatText + "' (pcm24 or float32)");
+    const auto format = formatText == "float32" ? WavFormat::float32 : WavFormat::pcm24;
+
+    KitProcessor processor;
+    const auto pad = findPad (processor.kit, *padText);
+    if (! pad)
+        return fail ("unknown pad '" + *padText + "'");
+
+    for (const auto& setting : line.values ("--set"))
+    {
+        juce::String warning;
+        if (const auto problem = applyParameterSetting (processor.valueTreeState, setting, warning); problem.isNotEmpty())
+            return fail (problem);
+        if (warning.isNotEmpty())
+            std::cerr << "odachron-render hit: warning: " << warning << "\n";
+    }
+
+    const auto buffer = processor.renderHit (*pad, ! line.has ("--no-reverb"), sampleRate, maxSeconds);
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (*outputPath);
+    if (const auto problem = writeWav (file, buffer, sampleRate, format); problem.isNotEmpty())
+        return fail (problem);
+
+    const auto stats = BufferStats::of (buffer);
+    std::cout << processor.kit.pads[(size_t) *pad].name << ": " << buffer.getNumSamples() << " frames, peak "
+              << juce::String (stats.peak, 4) << ", RMS " << juce::String (stats.rms, 4) << "\n";
+    return 0;
 }

@@ -10,12 +10,9 @@ namespace
     /** Parses a listing command's arguments: only --help. Returns -1 to go on, else the exit code. */
     int checkArguments (const juce::StringArray& args, const char* name, const char* what)
     {
-        const std::vector<OptionSpec> options { { "--help", "-h", false, "show this help" } };
         CommandLine line;
-        if (const auto done = parseCommand (line, args, options, name, juce::String (name) + "\n\n" + what))
+        if (const auto done = parseCommand (line, nullptr, args, {}, name, juce::String (name) + "\n\n" + what))
             return *done;
-        if (! line.positional.isEmpty())
-            return fail ("unexpected argument '" + line.positional[0] + "'", 2);
         return -1;
     }
 

@@ -3,19 +3,20 @@
 
 int runMidiCommand (const juce::StringArray& args)
 {
-    const auto options = renderOptions();
-    const auto synopsis = "midi <file.mid> -o <out.wav> [options]";
     CommandLine line;
-    if (const auto done = parseCommand (line, args, options, "midi", synopsis))
+    juce::StringArray files;
+    if (const auto done = parseCommand (line, &files, args, renderOptions(), "midi",
+                                        "midi <file.mid> -o <out.wav> [options]\n\n"
+                                        "Renders a MIDI file (type 0 or 1) through the instrument."))
         return *done;
-    if (line.positional.size() != 1)
-        return fail (line.positional.isEmpty() ? juce::String ("no MIDI file given")
-                                               : "unexpected argument '" + line.positional[1] + "'", 2);
+    if (files.size() != 1)
+        return reportError (files.isEmpty() ? juce::String ("no MIDI file given")
+                                            : "unexpected argument '" + files[1] + "'", 2);
 
     MidiFileEvents performance;
-    if (auto error = readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (line.positional[0]), performance);
+    if (auto error = readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (files[0]), performance);
         error.isNotEmpty())
-        return fail (error);
+        return reportError (error);
 
     return renderPerformance (performance, line, {});
 }

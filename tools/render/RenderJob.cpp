@@ -36,35 +36,54 @@ namespace
         return {};
     }
 
+    /** The option's value as a number in [min, max], fallback when absent; sets error when it is not one. */
+    double numberOption (const CommandLine& options, const char* name, double fallback, double min, double max,
+                         juce::String& error)
+    {
+        const auto text = options.value (name);
+        if (! text)
+            return fallback;
+        const auto number = parseNumber (*text);
+        if (! number || *number < min || *number > max)
+        {
+            if (error.isEmpty())
+                error = juce::String (name) + " must be a number from " + juce::String (min) + " to "
+                      + juce::String (max) + ", not '" + *text + "'";
+            return fallback;
+        }
+        return *number;
+    }
+
     juce::String readJob (const CommandLine& options, const juce::String& defaultPreset, Job& job)
     {
-        if (! options.has ("--output"))
+        const auto output = options.value ("-o");
+        if (! output || output->isEmpty())
             return "no output file given (-o <out.wav>)";
-        job.output = fileFromArgument (options.value ("--output"));
-        job.preset = options.value ("--preset", defaultPreset);
+        job.output = fileFromArgument (*output);
+        job.preset = options.value ("--preset").value_or (defaultPreset);
         job.quiet = options.has ("--quiet");
 
         juce::String error;
-        const auto rate = options.number ("--sample-rate", 48000.0, 8000.0, 384000.0, error);
-        const auto block = options.number ("--block-size", 512.0, 1.0, 65536.0, error);
-        const auto tail = options.number ("--tail-seconds", -1.0, 0.0, 3600.0, error);
-        const auto tempo = options.number ("--tempo", 120.0, 20.0, 999.0, error);
+        const auto rate = numberOption (options, "--sample-rate", 48000.0, 8000.0, 384000.0, error);
+        const auto block = numberOption (options, "--block-size", 512.0, 1.0, 65536.0, error);
+        const auto tail = numberOption (options, "--tail-seconds", -1.0, 0.0, 3600.0, error);
+        const auto tempo = numberOption (options, "--tempo", 120.0, 20.0, 999.0, error);
         if (error.isNotEmpty())
             return error;
-        job.settings.sampleRate = *rate;
-        job.settings.blockSize = (int) *block;
-        job.settings.tailSeconds = *tail;
+        job.settings.sampleRate = rate;
+        job.settings.blockSize = (int) block;
+        job.settings.tailSeconds = tail;
         if (options.has ("--tempo"))
-            job.settings.fixedTempo = *tempo;
+            job.settings.fixedTempo = tempo;
 
-        const auto format = options.value ("--format", "pcm24");
+        const auto format = options.value ("--format").value_or ("pcm24");
         if (format != "pcm24" && format != "float32")
             return "--format must be pcm24 or float32, not '" + format + "'";
         job.format = format == "float32" ? WavFormat::float32 : WavFormat::pcm24;
 
         job.stems = options.has ("--stems");
         if (job.stems)
-            job.stemsFolder = fileFromArgument (options.value ("--stems"));
+            job.stemsFolder = fileFromArgument (*options.value ("--stems"));
         return {};
     }
 
@@ -89,19 +108,18 @@ namespace
     }
 }
 
-std::vector<OptionSpec> renderOptions()
+std::vector<CommandLine::Option> renderOptions()
 {
     return {
-        { "--output", "-o", true, "the WAV file to write" },
-        { "--preset", nullptr, true, "a preset name as 'presets' lists it, a preset file, or Init" },
-        { "--sample-rate", nullptr, true, "sample rate in Hz (48000)" },
-        { "--block-size", nullptr, true, "samples per processing block (512)" },
-        { "--tempo", nullptr, true, "tempo in bpm reported to the instrument instead of the file's" },
-        { "--tail-seconds", nullptr, true, "seconds rendered after the last event (the instrument's tail)" },
-        { "--format", nullptr, true, "pcm24 or float32 (pcm24)" },
-        { "--stems", nullptr, true, "also write one WAV per output into this folder" },
-        { "--quiet", "-q", false, "print nothing but errors" },
-        { "--help", "-h", false, "show this help" },
+        { "-o", true, "the WAV file to write; replaced only when complete" },
+        { "--preset", true, "a preset name as 'presets' lists it, a preset file, or Init" },
+        { "--sample-rate", true, "sample rate in Hz, 8000 to 384000 (48000)" },
+        { "--block-size", true, "samples per processing block, 1 to 65536 (512)" },
+        { "--tempo", true, "tempo in bpm the instrument hears instead of the file's" },
+        { "--tail-seconds", true, "seconds rendered after the last event (the instrument's tail)" },
+        { "--format", true, "pcm24 or float32 (pcm24)" },
+        { "--stems", true, "also write one WAV per output into this folder" },
+        { "--quiet", false, "print nothing but errors" },
     };
 }
 
@@ -109,14 +127,14 @@ int renderPerformance (const MidiFileEvents& performance, const CommandLine& opt
 {
     Job job;
     if (auto error = readJob (options, defaultPreset, job); error.isNotEmpty())
-        return fail (error, 2);
+        return reportError (error, 2);
     if (auto error = prepareOutputs (job); error.isNotEmpty())
-        return fail (error);
+        return reportError (error);
 
     KitProcessor processor;
     if (job.preset.isNotEmpty() && job.preset != "Init")
         if (auto error = selectPreset (processor, job.preset); error.isNotEmpty())
-            return fail (error + " (list them with: odachron-render presets)");
+            return reportError (error + " (list them with: odachron-render presets)");
 
     const double sampleRate = job.settings.sampleRate;
     const double mixShare = job.stems ? 0.5 : 1.0;
@@ -143,9 +161,9 @@ int renderPerformance (const MidiFileEvents& performance, const CommandLine& opt
     for (const auto& stem : stems)
         if (auto error = writeWav (job.stemsFolder.getChildFile (stem.name + ".wav"), stem.audio, sampleRate, job.format);
             error.isNotEmpty())
-            return fail (error);
+            return reportError (error);
     if (auto error = writeWav (job.output, mix, sampleRate, job.format); error.isNotEmpty())
-        return fail (error);
+        return reportError (error);
 
     if (! job.quiet)
     {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace modelMath
+{
+    /** Below this an amplitude counts as silent. An envelope that lands exactly on it has
+        stopped decaying, so it counts as silent too. */
+    constexpr float silence = 1.0e-4f;
+
+    inline bool isSilent (float envelope) noexcept { return envelope <= silence; }
+
+    /** Per-sample factor that lowers an amplitude by 60 dB in seconds. */
+    inline float decayCoef (float seconds, float sampleRate) noexcept
+    {
+        return std::exp (-6.9f / (std::max (seconds, 0.0005f) * sampleRate));
+    }
+
+    /** Advances an oscillator phase in cycles and keeps it in [0, 1), however large the step. */
+    inline void advancePhase (double& phase, double increment) noexcept
+    {
+        phase += increment;
+        if (phase >= 1.0)
+            phase -= std::floor (phase);
+    }
+
+    inline float sineOfPhase (double phase) noexcept
+    {
+        return std::sin (juce::MathConstants<float>::twoPi * (float) phase);
+    }
+
+    inline float semitonesToRatio (float semitones) noexcept
+    {
+        return std::exp2 (semitones / 12.0f);
+    }
+
+    inline float whiteNoise (juce::Random& random) noexcept
+    {
+        return 2.0f * random.nextFloat() - 1.0f;
+    }
+}

@@ -1,0 +1,40 @@
+#include "EngineRig.h"
+
+#include "engine/HitRenderer.h"
+
+// The reverb's comb filters delay its wet signal by more than 1000 samples at 48 kHz, so
+// anything in the return before that would be dry signal, which the engine never wants. A
+// fresh engine shows it: its reverb has never been processed before this first prepare.
+TEST (SharedReverb, TheReturnCarriesNoDrySignalRightAfterPrepare)
+{
+    for (float size : { 75.0f, 20.0f })
+    {
+        KitProcessor processor;
+        setParameter (processor, "reverbSize", size);
+        setParameter (processor, "okedoSpace", 100);
+        OdachronEngine engine (kOfflineSeed);
+        engine.updateParameters (processor.valueTreeState);
+        engine.prepare (48000.0);
+        engine.triggerPad (padIndex ("okedo"), 0, false, 1.0f, 0.0f);
+        const auto out = renderEngine (engine, 4800);
+
+        ASSERT_GT (out.pads.getMagnitude (2 * padIndex ("okedo"), 0, 1000), 0.01f);
+        EXPECT_EQ (out.reverb.getMagnitude (0, 1000), 0.0f) << "size " << size;
+        EXPECT_GT (out.reverb.getMagnitude (0, 4800), 1.0e-3f) << "the wet signal arrives later";
+    }
+}
+
+TEST (SharedReverb, GatedReturnClosesAfterTheHoldAndIsActiveUntilThePeakFalls)
+{
+    EngineRig rig;
+    rig.set ("reverbGate", 150);
+    rig.set ("okedoSpace", 100);
+    rig.apply();
+    EXPECT_FALSE (rig.engine.isActive());
+    rig.engine.triggerPad (padIndex ("okedo"), 0, false, 1.0f, 0.0f);
+    EXPECT_TRUE (rig.engine.isActive());
+
+    const auto out = rig.render (48000);
+    EXPECT_GT (out.reverb.getMagnitude (0, 4800, 2400), 1.0e-3f) << "open at 100..150 ms";
+    EXPECT_LT (out.reverb.getMagnitude (0, 24000, 24000), 1.0e-6f) << "closed half a second later";
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "engine/OdachronEngine.h"
+#include "kit/KitDefinition.h"
+#include "plugin/KitProcessor.h"
+
+#include <gtest/gtest.h>
+
+/** Index of the pad with this id in the pad table. */
+inline int padIndex (const char* id)
+{
+    const auto& table = padTable();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (juce::String (table[i].id) == id)
+            return (int) i;
+    ADD_FAILURE() << "no pad " << id;
+    return 0;
+}
+
+/** Sets a parameter in its own units, the way a host does. */
+inline void setParameter (KitProcessor& processor, const juce::String& id, float value)
+{
+    auto* parameter = processor.valueTreeState.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** What a render produced: each pad on its own stereo pair, the reverb return on another. */
+struct Capture
+{
+    explicit Capture (int n) : pads (2 * kEnginePads, n), reverb (2, n)
+    {
+        pads.clear();
+        reverb.clear();
+    }
+
+    const float* left (int pad) const { return pads.getReadPointer (2 * pad); }
+    const float* right (int pad) const { return pads.getReadPointer (2 * pad + 1); }
+
+    juce::AudioBuffer<float> pads;
+    juce::AudioBuffer<float> reverb;
+};
+
+/** Renders n samples of engine in blocks of blockSize. */
+inline Capture renderEngine (KitEngine& engine, int n, int blockSize = 512)
+{
+    Capture capture (n);
+    for (int pos = 0; pos < n; pos += blockSize)
+    {
+        EngineOutputs outputs;
+        for (int pad = 0; pad < kEnginePads; ++pad)
+        {
+            outputs.left[pad] = capture.pads.getWritePointer (2 * pad, pos);
+            outputs.right[pad] = capture.pads.getWritePointer (2 * pad + 1, pos);
+        }
+        outputs.reverbLeft = capture.reverb.getWritePointer (0, pos);
+        outputs.reverbRight = capture.reverb.getWritePointer (1, pos);
+        engine.render (outputs, std::min (blockSize, n - pos));
+    }
+    return capture;
+}
+
+/** A real parameter tree (from a processor) driving an engine of its own. */
+struct EngineRig
+{
+    explicit EngineRig (double sampleRate = 48000.0, juce::int64 seed = 1) : engine (seed)
+    {
+        engine.updateParameters (processor.valueTreeState);
+        engine.prepare (sampleRate);
+    }
+
+    void set (const juce::String& id, float value) { setParameter (processor, id, value); }
+    void apply() { engine.updateParameters (processor.valueTreeState); }
+
+    /** Renders n samples in blocks of blockSize. */
+    Capture render (int n, int blockSize = 512) { return renderEngine (engine, n, blockSize); }
+
+    /** The pad's active voices in pool order; every active voice for pad -1. */
+    std::vector<const Voice*> voicesOf (int pad) const
+    {
+        std::vector<const Voice*> result;
+        for (int i = 0; i < OdachronEngine::numVoices; ++i)
+            if (engine.voice (i).active && (pad < 0 || engine.voice (i).pad == pad))
+                result.push_back (&engine.voice (i));
+        return result;
+    }
+
+    int activeVoicesOf (int pad) const { return (int) voicesOf (pad).size(); }
+
+    KitProcessor processor;
+    OdachronEngine engine;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+/** Counts heap allocations made on the current thread while an instance is alive. The test
+    program replaces the global allocation functions (malloc family and operator new) to do so. */
+class AllocationCounter
+{
+public:
+    AllocationCounter();
+    ~AllocationCounter();
+
+    std::size_t count() const;
+
+    AllocationCounter (const AllocationCounter&) = delete;
+    AllocationCounter& operator= (const AllocationCounter&) = delete;
+};

@@ -1,0 +1,139 @@
+#include "kit/KitDefinition.h"
+#include "plugin/KitProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+    struct Run
+    {
+        int exitCode;
+        juce::String output; // stdout and stderr together
+    };
+
+    Run runTool (const juce::StringArray& arguments)
+    {
+        juce::StringArray command { ODACHRON_RENDER_TOOL };
+        command.addArray (arguments);
+        juce::ChildProcess process;
+        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return { -1, "could not start " ODACHRON_RENDER_TOOL };
+        const auto output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+        return { (int) process.getExitCode(), output };
+    }
+
+    struct TempFolder
+    {
+        TempFolder() { folder.createDirectory(); }
+        ~TempFolder() { folder.deleteRecursively(); }
+        juce::File file (const char* name) const { return folder.getChildFile (name); }
+        juce::File folder = juce::File::createTempFile ("hit-command");
+    };
+
+    std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
+    }
+}
+
+TEST (HitCommand, WritesTheHitAsAWavFileThatMatchesRenderHit)
+{
+    TempFolder temp;
+    const auto wavFile = temp.file ("kachi.wav");
+    const auto run = runTool ({ "hit", "--pad", "KACHI", "--no-reverb", "--sample-rate", "48000",
+                                "--set", "kachiTune=2000", "--set", "output=-3", "-o", wavFile.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.startsWith ("Kachi: ")) << run.output;
+    EXPECT_TRUE (run.output.contains ("frames, peak ")) << run.output;
+
+    KitProcessor processor;
+    auto* tune = processor.valueTreeState.getParameter ("kachiTune");
+    tune->setValueNotifyingHost (tune->convertTo0to1 (2000.0f));
+    auto* output = processor.valueTreeState.getParameter ("output");
+    output->setValueNotifyingHost (output->convertTo0to1 (-3.0f));
+    const auto expected = processor.renderHit (4, false, 48000.0, 12.0);
+
+    auto reader = openWav (wavFile);
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->sampleRate, 48000.0);
+    EXPECT_EQ (reader->bitsPerSample, 24u);
+    EXPECT_EQ (reader->numChannels, 2u);
+    ASSERT_EQ ((int) reader->lengthInSamples, expected.getNumSamples());
+    EXPECT_TRUE (run.output.contains (juce::String (expected.getNumSamples()) + " frames")) << run.output;
+
+    juce::AudioBuffer<float> written (2, expected.getNumSamples());
+    reader->read (&written, 0, written.getNumSamples(), 0, true, true);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < written.getNumSamples(); ++i)
+            ASSERT_NEAR (written.getSample (ch, i), expected.getSample (ch, i), 1.0 / 8388608.0) << ch << ", " << i;
+}
+
+TEST (HitCommand, Float32FormatAndPadIndexAndClampedValues)
+{
+    TempFolder temp;
+    const auto wavFile = temp.file ("impact.wav");
+    const auto run = runTool ({ "hit", "--pad", "6", "--max-seconds", "1", "--format", "float32",
+                                "--set", "impactSub=250", "-o", wavFile.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("warning: impactSub=250 was set to 100")) << run.output;
+    EXPECT_TRUE (run.output.contains ("Impact: ")) << run.output;
+
+    auto reader = openWav (wavFile);
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    EXPECT_TRUE (reader->usesFloatingPointData);
+    EXPECT_EQ (reader->sampleRate, 44100.0);
+    EXPECT_EQ ((int) reader->lengthInSamples, 44100) << "still sounding at the one-second limit";
+}
+
+TEST (HitCommand, PadsAreFoundByIndexNameOrId)
+{
+    TempFolder temp;
+    for (const char* pad : { "0", "O-daiko", "odaiko" })
+    {
+        const auto run = runTool ({ "hit", "--pad", pad, "--max-seconds", "0.1", "-o", temp.file ("a.wav").getFullPathName() });
+        EXPECT_EQ (run.exitCode, 0) << pad << ": " << run.output;
+        EXPECT_TRUE (run.output.startsWith ("O-daiko: ")) << run.output;
+    }
+}
+
+TEST (HitCommand, BadInputIsAOneLineErrorAndLeavesNoFile)
+{
+    TempFolder temp;
+    const auto target = temp.file ("out.wav").getFullPathName();
+    const struct { juce::StringArray args; const char* message; } cases[] {
+        { { "--pad", "tabla", "-o", target }, "unknown pad 'tabla'" },
+        { { "--pad", "8", "-o", target }, "unknown pad '8'" },
+        { { "--pad", "0", "--set", "odaikoColour=3", "-o", target }, "unknown parameter ID 'odaikoColour'" },
+        { { "--pad", "0", "--set", "odaikoTune=loud", "-o", target }, "malformed value 'loud' for odaikoTune" },
+        { { "--pad", "0", "--set", "odaikoTune", "-o", target }, "malformed setting 'odaikoTune'" },
+        { { "--pad", "0", "--sample-rate", "0", "-o", target }, "invalid --sample-rate '0'" },
+        { { "--pad", "0", "--max-seconds", "-2", "-o", target }, "invalid --max-seconds '-2'" },
+        { { "--pad", "0", "--format", "mp3", "-o", target }, "unknown --format 'mp3'" },
+        { { "--pad", "0", "--loud", "-o", target }, "unknown argument '--loud'" },
+        { { "--pad", "0" }, "-o <file.wav> is required" },
+        { { "--pad", "0", "-o", temp.file ("missing/out.wav").getFullPathName() }, "folder does not exist" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::StringArray args { "hit" };
+        args.addArray (c.args);
+        const auto run = runTool (args);
+        EXPECT_NE (run.exitCode, 0) << c.message;
+        EXPECT_TRUE (run.output.startsWith ("odachron-render hit: ")) << run.output;
+        EXPECT_TRUE (run.output.contains (c.message)) << run.output;
+        EXPECT_EQ (juce::StringArray::fromLines (run.output.trimEnd()).size(), 1) << run.output;
+        EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << c.message;
+    }
+}
+
+TEST (HitCommand, HelpDocumentsEveryOption)
+{
+    const auto run = runTool ({ "hit", "--help" });
+    EXPECT_EQ (run.exitCode, 0);
+    for (const char* option : { "--pad", "--no-reverb", "--sample-rate", "--max-seconds", "--set", "--format", "-o" })
+        EXPECT_TRUE (run.output.contains (option)) << option;
+}
