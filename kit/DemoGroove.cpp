@@ -90,12 +90,12 @@ juce::MidiFile demoGrooveMidiFile()
 
     auto swellInto = [&] (double landingBar)
     {
-        g.hit (swell, landingBar, -rise, 100, rise);
-        g.hit (impact, landingBar, 0, 120);
+        g.hit (swell, landingBar, -rise, 80, rise);
+        g.hit (impact, landingBar, 0, 80);
     };
     auto grooveBar = [&] (double bar, bool withKachi, bool withOkedo)
     {
-        g.hit (odaiko, bar, 0, 122);
+        g.hit (odaiko, bar, 0, 116);
         g.hit (odaiko, bar, 2, 96);
         g.hit (odaiko, bar, 3.5, 74);
         g.hit (nagado, bar, 1, 112);
@@ -151,8 +151,8 @@ juce::MidiFile demoGrooveMidiFile()
         for (int beat = 0; beat < beatsPerBar; beat += 2)
             g.hit (odaiko, bar, beat, 90 + (bar - 11) * 20 + beat * 4);
     swellInto (13);
-    g.hit (ensemble, 13, 0, 127);
-    g.hit (odaiko, 13, 0, 127);
+    g.hit (ensemble, 13, 0, 100);
+    g.hit (odaiko, 13, 0, 100);
 
     return g.finish();
 }
