@@ -1,9 +1,9 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "EngineRig.h"
 
 TEST (Allocation, TheCounterSeesAllocations)
 {
-    ScopedAllocationCounter counter;
+    AllocationCounter counter;
     auto block = std::make_unique<std::array<float, 16>>();
     EXPECT_EQ (counter.count(), 1u);
 }
@@ -24,7 +24,7 @@ TEST (Allocation, TheAudioThreadCallsAllocateNothing)
     auto outputs = outputsInto (buffer.getWritePointer (0), buffer.getWritePointer (1),
                                 buffer.getWritePointer (2), buffer.getWritePointer (3));
 
-    ScopedAllocationCounter counter;
+    AllocationCounter counter;
     for (int b = 0; b < 400; ++b)
     {
         rig.engine.updateParameters (rig.processor.valueTreeState);

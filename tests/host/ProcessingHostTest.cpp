@@ -14,10 +14,10 @@ namespace
     constexpr int shimeBus = 4;
     constexpr int reverbBus = 9;
 
-    std::unique_ptr<juce::AudioPluginInstance> loadVst3()
+    std::unique_ptr<juce::AudioPluginInstance> loadBundle (Format format)
     {
         juce::String error;
-        auto plugin = bundleHost::load (Format::vst3, sampleRate, blockSize, error);
+        auto plugin = bundleHost::load (format, sampleRate, blockSize, error);
         EXPECT_NE (plugin, nullptr) << error;
         return plugin;
     }
@@ -88,7 +88,7 @@ class HostedProcessing : public ::testing::Test
 protected:
     void SetUp() override
     {
-        plugin = loadVst3();
+        plugin = loadBundle (format);
         ASSERT_NE (plugin, nullptr);
         bundleHost::prepare (*plugin, sampleRate, blockSize);
         plugin->setPlayHead (&playHead);
@@ -102,7 +102,7 @@ protected:
 
     void set (const char* id, float normalised)
     {
-        auto* parameter = bundleHost::findParameter (*plugin, Format::vst3, id);
+        auto* parameter = bundleHost::findParameter (*plugin, format, id);
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (normalised);
     }
@@ -141,37 +141,14 @@ protected:
         return loudest;
     }
 
-    /** Cases that listen to drum sound need the synthesis engine; while it renders silence they
-        are skipped, and they run as soon as a note makes sound. */
-    bool engineIsSilent()
-    {
-        auto probe = loadVst3();
-        bundleHost::prepare (*probe, sampleRate, blockSize);
-        juce::AudioBuffer<float> out (probe->getTotalNumOutputChannels(), blockSize);
-        float loudest = 0.0f;
-        for (int block = 0; block < 8; ++block)
-        {
-            auto midi = block == 0 ? noteOn (odaikoNote, 0) : juce::MidiBuffer();
-            probe->processBlock (out, midi);
-            for (int ch = 0; ch < out.getNumChannels(); ++ch)
-                loudest = std::max (loudest, peak (out, ch));
-        }
-        probe->releaseResources();
-        return loudest == 0.0f;
-    }
-
+    Format format = Format::vst3;
     bundleHost::FixedTempoPlayHead playHead { 120.0 };
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::AudioBuffer<float> buffer;
 };
 
-#define SKIP_WHILE_THE_ENGINE_IS_SILENT()                                       \
-    if (engineIsSilent())                                                       \
-        GTEST_SKIP() << "the synthesis engine renders no sound yet";
-
 TEST_F (HostedProcessing, NoteAtSample100StartsExactlyThere)
 {
-    SKIP_WHILE_THE_ENGINE_IS_SILENT()
     process (noteOn (odaikoNote, 100));
     EXPECT_EQ (peak (buffer, 0, 0, 100), 0.0f);
     EXPECT_EQ (peak (buffer, 1, 0, 100), 0.0f);
@@ -198,7 +175,6 @@ TEST_F (HostedProcessing, UnmappedNotesAndOtherEventsStaySilent)
 
 TEST_F (HostedProcessing, OwnOutputsFollowTheBusesTheHostEnables)
 {
-    const bool audible = ! engineIsSilent();
     set ("shimeOwnOut", 1.0f);
     set ("reverbOwnOut", 1.0f);
     set ("shimeSpace", 1.0f);
@@ -209,22 +185,18 @@ TEST_F (HostedProcessing, OwnOutputsFollowTheBusesTheHostEnables)
     for (int bus = 1; bus < reverbBus; ++bus)
         if (bus != shimeBus)
             EXPECT_EQ (enabled[(size_t) (2 * bus)], 0.0f) << "bus " << bus;
-    EXPECT_EQ (enabled[2 * shimeBus] > 0.0f, audible);
-    EXPECT_EQ (enabled[2 * reverbBus] > 0.0f, audible);
+    EXPECT_GT (enabled[2 * shimeBus], 0.0f);
+    EXPECT_GT (enabled[2 * reverbBus], 0.0f);
 
     disableBus (shimeBus);
     auto withoutShimeBus = playLoudest (shimeNote);
     ASSERT_EQ (withoutShimeBus.size(), 18u);
-    EXPECT_EQ (withoutShimeBus[0] > 0.0f, audible);
+    EXPECT_GT (withoutShimeBus[0], 0.0f);
     EXPECT_EQ (withoutShimeBus[2 * shimeBus], 0.0f) << "Kachi, now on the channels after Okedo";
-
-    if (! audible)
-        GTEST_SKIP() << "checked the routing of silence only: the synthesis engine renders no sound yet";
 }
 
 TEST_F (HostedProcessing, ReverbPlaysThroughMainWhenItsBusIsDisabled)
 {
-    const bool audible = ! engineIsSilent();
     set ("shimeOwnOut", 1.0f);
     set ("reverbOwnOut", 1.0f);
     set ("shimeSpace", 1.0f);
@@ -232,27 +204,26 @@ TEST_F (HostedProcessing, ReverbPlaysThroughMainWhenItsBusIsDisabled)
 
     auto loudest = playLoudest (shimeNote);
     ASSERT_EQ (loudest.size(), 18u);
-    EXPECT_EQ (loudest[0] > 0.0f, audible) << "the reverb return on Main";
-    EXPECT_EQ (loudest[2 * shimeBus] > 0.0f, audible) << "the dry drum on its own bus";
-
-    if (! audible)
-        GTEST_SKIP() << "checked the routing of silence only: the synthesis engine renders no sound yet";
+    EXPECT_GT (loudest[0], 0.0f) << "the reverb return on Main";
+    EXPECT_GT (loudest[2 * shimeBus], 0.0f) << "the dry drum on its own bus";
 }
 
 TEST_F (HostedProcessing, MuteSilencesARingingPadWithin10Milliseconds)
 {
-    SKIP_WHILE_THE_ENGINE_IS_SILENT()
     set ("reverbOwnOut", 1.0f); // Main then carries only the dry drums
     process (noteOn (odaikoNote, 0));
     process();
-    ASSERT_GT (peak (buffer, 0), 1.0e-3f);
+    const float ringing = peak (buffer, 0, blockSize - 64, blockSize);
+    ASSERT_GT (ringing, 1.0e-2f);
 
     set ("odaikoMute", 1.0f);
     process();
     const int tenMs = (int) (0.01 * sampleRate);
-    EXPECT_LT (peak (buffer, 0, tenMs + 48, blockSize), 1.0e-3f);
+    EXPECT_LT (peak (buffer, 0, tenMs, blockSize), 2.0e-3f * ringing) << "about 60 dB down after 10 ms";
     process (noteOn (odaikoNote, 0)); // muted: the note does not play
-    EXPECT_LT (peak (buffer, 0), 1.0e-4f);
+    EXPECT_LT (peak (buffer, 0), 2.0e-3f * ringing) << "no new hit, only the end of the fade";
+    process();
+    EXPECT_LT (peak (buffer, 0), 1.0e-6f) << "the faded voice has ended";
 }
 
 /** Holds Shime with a thirty-second roll and Living off, so that strokes come at fixed spacing. */
@@ -301,12 +272,11 @@ protected:
 
 TEST_F (HostedRoll, StrokeSpacingFollowsTheHostTempoAbove20Bpm)
 {
-    SKIP_WHILE_THE_ENGINE_IS_SILENT()
     // A thirty-second note is an eighth of a beat: 3000 samples at 120 bpm, 2571 at 140.
     struct Case { std::optional<double> bpm; int expected; };
     for (const auto& c : { Case { std::nullopt, 3000 }, Case { 15.0, 3000 }, Case { 140.0, 2571 } })
     {
-        plugin = loadVst3();
+        plugin = loadBundle (format);
         bundleHost::prepare (*plugin, sampleRate, blockSize);
         plugin->setPlayHead (&playHead);
         EXPECT_NEAR (secondStroke (holdShime (c.bpm)), c.expected, 40) << (c.bpm ? *c.bpm : 0.0);
@@ -315,13 +285,22 @@ TEST_F (HostedRoll, StrokeSpacingFollowsTheHostTempoAbove20Bpm)
 
 TEST_F (HostedRoll, AllNotesOffStopsTheRollAndLetsTheDrumRing)
 {
-    SKIP_WHILE_THE_ENGINE_IS_SILENT()
+    // JUCE's VST3 hosting turns controllers into parameter changes and drops a controller value
+    // that equals the last one sent, so all notes off (value 0) never reaches a VST3 plug-in
+    // there; LV2 passes MIDI through untouched.
+    TearDown();
+    format = Format::lv2;
+    SetUp();
     const auto held = holdShime (120.0, 300);
     EXPECT_EQ (secondStroke (held), -1);
     float afterStop = 0.0f;
     for (size_t i = 300; i < 800; ++i)
         afterStop = std::max (afterStop, std::abs (held[i]));
     EXPECT_GT (afterStop, 1.0e-3f);
+
+    TearDown();
+    SetUp();
+    EXPECT_NEAR (secondStroke (holdShime (120.0)), 3000, 40) << "without the message the roll goes on";
 }
 
 class HostedState : public HostedProcessing
@@ -341,7 +320,7 @@ TEST_F (HostedState, StateRoundTripsByteForByte)
     const auto saved = stateOf (*plugin);
     EXPECT_EQ (stateOf (*plugin), saved);
 
-    auto other = loadVst3();
+    auto other = loadBundle (Format::vst3);
     ASSERT_NE (other, nullptr);
     load (*other, saved);
     EXPECT_EQ (stateOf (*other), saved);
