@@ -68,6 +68,23 @@ TEST_F (PresetSafety, ListingFollowsLinksButNotRoundACycle)
     EXPECT_TRUE (names.contains ("Factory/Roll Builder"));
 }
 
+TEST_F (PresetSafety, AFolderAlsoReachedThroughALinkKeepsItsOwnNames)
+{
+    // "Zed" sorts after "Factory", so a walk that enters every real folder only once would
+    // list the factory presets under the link and lose their own names.
+    ASSERT_EQ (symlink (factoryFolder().getFullPathName().toRawUTF8(),
+                        presetsFolder().getChildFile ("Zed").getFullPathName().toRawUTF8()), 0);
+
+    const auto names = presets().listPresets();
+    EXPECT_EQ (names.size(), 16);
+    EXPECT_TRUE (names.contains ("Factory/Trailer Taiko"));
+    EXPECT_TRUE (names.contains ("Zed/Trailer Taiko"));
+
+    presets().currentName = "Factory/Trailer Taiko";
+    presets().loadNext();
+    EXPECT_EQ (presets().currentName, "Zed/Crushed War Drums");
+}
+
 TEST_F (PresetSafety, NonFiniteOrTextValuesInAPresetOrAStateTakeTheDefault)
 {
     struct Case { const char* text; float expected; };
