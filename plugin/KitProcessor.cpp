@@ -31,6 +31,9 @@ KitProcessor::KitProcessor()
     reverbOwnOutValue = rawParameterPointer ("reverbOwnOut");
     outputLevelValue = rawParameterPointer ("output");
 
+    // The engine's first snapshot resolves its parameter pointers, which allocates: do it here
+    // on the message thread, so that no audio block ever does.
+    engine->updateParameters (valueTreeState);
     outputGain.setCurrentAndTargetValue (1.0f);
     presetManager.installFactoryPresets (kit.factoryPresets, kit.factoryPresetVersion);
     resetNotesToDefaults();
@@ -46,6 +49,7 @@ const juce::String KitProcessor::getName() const { return "Taborix Odachron"; }
 
 void KitProcessor::prepareToPlay (double sampleRate, int)
 {
+    engine->updateParameters (valueTreeState); // so the reverb starts at the current room size
     engine->prepare (sampleRate);
     outputGain.reset (sampleRate, 0.05);
     outputGain.setCurrentAndTargetValue (outputStage::decibelsToGain (rawParameter ("output")));

@@ -25,14 +25,15 @@ namespace bundleHost
         else
         {
             pluginFormat = std::make_unique<juce::LV2PluginFormat>();
+            // The search also lists every LV2 plug-in installed on the machine.
             const auto uris = pluginFormat->searchPathsForPlugins (
                 juce::FileSearchPath (bundlePath (format).getParentDirectory().getFullPathName()), false, false);
-            if (uris.size() != 1)
+            if (! uris.contains (ODACHRON_LV2_URI))
             {
-                error = "expected one LV2 plug-in, found " + juce::String (uris.size());
+                error = "the LV2 search did not find " ODACHRON_LV2_URI;
                 return nullptr;
             }
-            identifier = uris[0];
+            identifier = ODACHRON_LV2_URI;
         }
 
         juce::OwnedArray<juce::PluginDescription> descriptions;

@@ -33,6 +33,7 @@ protected:
         engine = recording.get();
         processor.engine = std::move (recording);
         processor.prepareToPlay (sampleRate, blockSize);
+        engine->updates = 0; // count the snapshots the blocks take
     }
 
     /** Runs one block and returns the engine calls it made. */

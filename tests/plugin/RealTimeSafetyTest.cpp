@@ -43,7 +43,7 @@ namespace
 }
 
 // Runs with the engine the processor builds for itself, so it keeps covering the real engine.
-TEST (RealTimeSafety, ProcessBlockAllocatesNothingAfterTheFirstBlock)
+TEST (RealTimeSafety, ProcessBlockAllocatesNothingFromTheFirstBlockOn)
 {
     constexpr int blockSize = 256;
     constexpr int numBlocks = 400;
@@ -80,11 +80,6 @@ TEST (RealTimeSafety, ProcessBlockAllocatesNothingAfterTheFirstBlock)
         playHead.bpm = block % 19 == 0 ? 0.0 : 60.0 + block % 120;
 
         auto& midi = streams[(size_t) block % streams.size()];
-        if (block == 0)
-        {
-            processor.processBlock (buffer, midi);
-            continue;
-        }
         AllocationCounter counter;
         processor.processBlock (buffer, midi);
         ASSERT_EQ (counter.count(), 0u) << "block " << block;
