@@ -83,6 +83,8 @@ namespace
             left[i] = filterTick (state.distanceLeft, left[i]).lowPass;
             right[i] = filterTick (state.distanceRight, right[i]).lowPass;
         }
+        flushTinyStates (state.distanceLeft);
+        flushTinyStates (state.distanceRight);
     }
 }
 

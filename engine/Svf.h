@@ -44,3 +44,15 @@ inline SvfOutput filterTick (SvfState& f, float x) noexcept
     f.ic2 = 2.0f * lp - f.ic2;
     return { lp, f.k * bp };
 }
+
+/** Zeroes integrator states that have decayed below any audible or even representable level
+    (about -400 dB). With denormals flushed, such states can otherwise settle on a constant
+    just above the denormal range and keep the output from ever reaching exact silence. */
+inline void flushTinyStates (SvfState& f) noexcept
+{
+    constexpr float tiny = 1.0e-20f;
+    if (std::abs (f.ic1) < tiny)
+        f.ic1 = 0.0f;
+    if (std::abs (f.ic2) < tiny)
+        f.ic2 = 0.0f;
+}
