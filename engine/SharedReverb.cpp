@@ -29,6 +29,7 @@ void SharedReverb::prepare (float newSampleRate, float roomSize)
 void SharedReverb::reset()
 {
     reverb.reset();
+    asleep = true;
     gateEnvelope = 1.0f;
     reverbPeak = 0.0f;
     gateSamplesLeft = 0;
@@ -49,15 +50,22 @@ void SharedReverb::process (float* sendLeft, float* sendRight, int n, float* out
     }
 
     reverb.setParameters (parametersFor (size));
-    if (n > 0)
+    bool silentInput = true;
+    for (int i = 0; i < n && silentInput; ++i)
+        silentInput = sendLeft[i] == 0.0f && sendRight[i] == 0.0f;
+    if (! silentInput)
+        asleep = false;
+    if (n > 0 && ! asleep)
         reverb.processStereo (sendLeft, sendRight, n);
 
     const bool gated = gateMs >= 1.0f;
     float envelope = gateEnvelope;
     int32_t held = gateSamplesLeft;
     float peak = 0.0f;
+    float wetPeak = 0.0f;
     for (int i = 0; i < n; ++i)
     {
+        wetPeak = std::max (wetPeak, std::max (std::abs (sendLeft[i]), std::abs (sendRight[i])));
         const float target = (! gated || held > 0) ? 1.0f : 0.0f;
         if (held > 0)
             --held;
@@ -69,6 +77,11 @@ void SharedReverb::process (float* sendLeft, float* sendRight, int n, float* out
         outLeft[i] += wetL;
         outRight[i] += wetR;
         peak = std::max (peak, std::max (std::abs (wetL), std::abs (wetR)));
+    }
+    if (silentInput && ! asleep && wetPeak < sleepLevel)
+    {
+        reverb.reset();
+        asleep = true;
     }
     gateEnvelope = envelope;
     gateSamplesLeft = held;

@@ -28,4 +28,11 @@ public:
     float gateReleaseCoef = 0.0f;
     float reverbPeak = 0.0f;
     int32_t gateSamplesLeft = 0;
+
+    /** Wet level under which a reverb fed only silence goes to sleep: its delay lines would
+        otherwise settle into a limit cycle near -110 dB and never fall silent. */
+    static constexpr float sleepLevel = 1.0e-5f;
+
+    /** The delay lines are clear and stay so until the send carries signal again. */
+    bool asleep = true;
 };
