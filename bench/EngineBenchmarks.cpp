@@ -27,7 +27,7 @@ namespace
     }
 
     /** Ensemble hits topped up each block so that `voices` voices stay busy (six players per hit
-        for a full pool, single players below that). */
+        for a full pool, single players below that); 0 voices measures an idle instance. */
     void engineRealTimeFactor (benchmark::State& state)
     {
         const int voices = (int) state.range (0);
@@ -77,7 +77,7 @@ namespace
     }
 }
 
-BENCHMARK (engineRealTimeFactor)->Arg (1)->Arg (8)->Arg (64)->Unit (benchmark::kMillisecond);
+BENCHMARK (engineRealTimeFactor)->Arg (0)->Arg (1)->Arg (8)->Arg (64)->Unit (benchmark::kMillisecond);
 BENCHMARK (renderHitPerPad)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
