@@ -37,9 +37,11 @@ void PresetManager::savePreset (const juce::String& name)
 bool PresetManager::loadPreset (const juce::String& name)
 {
     const auto file = presetFileFor (presetsFolder(), name, extension);
-    if (! file.existsAsFile())
-        return false;
+    return file.existsAsFile() && loadPresetFile (file, name);
+}
 
+bool PresetManager::loadPresetFile (const juce::File& file, const juce::String& name)
+{
     const auto xml = juce::parseXML (file);
     if (xml == nullptr || ! xml->hasTagName (state.state.getType().toString()))
         return false;

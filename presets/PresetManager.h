@@ -14,6 +14,9 @@ public:
 
     void savePreset (const juce::String& name);
     bool loadPreset (const juce::String& name);
+    /** Loads a preset file from anywhere and makes name the current preset name; a file that is
+        not one of our presets changes nothing and gives false. */
+    bool loadPresetFile (const juce::File& file, const juce::String& name);
     bool deletePreset (const juce::String& name);
     juce::StringArray listPresets() const;
     juce::StringArray listFolders() const;
