@@ -11,15 +11,6 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
 
-    int padWithId (const char* id)
-    {
-        const auto& table = padTable();
-        for (size_t i = 0; i < table.size(); ++i)
-            if (juce::String (table[i].id) == id)
-                return (int) i;
-        return 0;
-    }
-
     void setParameter (KitProcessor& processor, const char* id, float value)
     {
         auto* parameter = processor.valueTreeState.getParameter (id);
@@ -32,7 +23,7 @@ namespace
     {
         const int voices = (int) state.range (0);
         const int players = voices >= OdachronEngine::numVoices ? 6 : 1;
-        const int pad = padWithId ("ensemble");
+        const int pad = padIndexOf ("ensemble");
 
         KitProcessor processor;
         setParameter (processor, "ensemblePlayers", (float) players);

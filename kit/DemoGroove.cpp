@@ -11,12 +11,9 @@ namespace
 
     int padIndex (const char* id)
     {
-        const auto& table = padTable();
-        for (size_t i = 0; i < table.size(); ++i)
-            if (juce::String (table[i].id) == id)
-                return (int) i;
-        jassertfalse;
-        return 0;
+        const int index = padIndexOf (id);
+        jassert (index >= 0);
+        return juce::jmax (0, index);
     }
 
     /** The note that plays a pad transposed by some semitones in the default mapping; the

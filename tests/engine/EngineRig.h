@@ -9,12 +9,10 @@
 /** Index of the pad with this id in the pad table. */
 inline int padIndex (const char* id)
 {
-    const auto& table = padTable();
-    for (size_t i = 0; i < table.size(); ++i)
-        if (juce::String (table[i].id) == id)
-            return (int) i;
-    ADD_FAILURE() << "no pad " << id;
-    return 0;
+    const int index = padIndexOf (id);
+    if (index < 0)
+        ADD_FAILURE() << "no pad " << id;
+    return juce::jmax (0, index);
 }
 
 /** Sets a parameter in its own units, the way a host does. */

@@ -46,14 +46,6 @@ namespace
         EXPECT_TRUE (sounding.empty()) << "every note ends";
         return played;
     }
-
-    int pad (const char* id)
-    {
-        for (size_t i = 0; i < padTable().size(); ++i)
-            if (juce::String (padTable()[i].id) == id)
-                return (int) i;
-        return -1;
-    }
 }
 
 TEST (DemoGroove, PlaysTheWholeKitForAboutThirtySecondsAt120Bpm)
@@ -78,19 +70,19 @@ TEST (DemoGroove, ShowsTheSwellLandingRollsAccentsAndChromaticNotes)
     bool swellLandsOnImpact = false, heldShime = false, longNagadoRoll = false;
     for (const auto& p : played)
     {
-        if (p.pad == pad ("swell"))
+        if (p.pad == padIndexOf ("swell"))
             for (const auto& q : played)
-                swellLandsOnImpact |= q.pad == pad ("impact") && std::abs (q.seconds - (p.seconds + p.heldSeconds)) < 1e-9;
-        heldShime |= p.pad == pad ("shime") && p.heldSeconds >= 1.0;
-        longNagadoRoll |= p.pad == pad ("nagado") && p.heldSeconds >= 4.0; // two bars: a Build roll's full rise
+                swellLandsOnImpact |= q.pad == padIndexOf ("impact") && std::abs (q.seconds - (p.seconds + p.heldSeconds)) < 1e-9;
+        heldShime |= p.pad == padIndexOf ("shime") && p.heldSeconds >= 1.0;
+        longNagadoRoll |= p.pad == padIndexOf ("nagado") && p.heldSeconds >= 4.0; // two bars: a Build roll's full rise
         velocities[p.pad].insert (p.velocity);
-        if (p.pad == pad ("nagado") && p.semitones != 0)
+        if (p.pad == padIndexOf ("nagado") && p.semitones != 0)
             chromatic.insert (p.semitones);
     }
     EXPECT_TRUE (swellLandsOnImpact);
     EXPECT_TRUE (heldShime);
     EXPECT_TRUE (longNagadoRoll);
     EXPECT_GE (chromatic.size(), 8u);
-    EXPECT_GE (velocities[pad ("odaiko")].size(), 3u) << "accented patterns";
-    EXPECT_GE (velocities[pad ("nagado")].size(), 3u) << "accented patterns";
+    EXPECT_GE (velocities[padIndexOf ("odaiko")].size(), 3u) << "accented patterns";
+    EXPECT_GE (velocities[padIndexOf ("nagado")].size(), 3u) << "accented patterns";
 }
