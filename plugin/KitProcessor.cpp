@@ -40,10 +40,8 @@ KitProcessor::KitProcessor()
     loadUserDefaultNotes();
 }
 
-KitProcessor::~KitProcessor()
-{
-    engine.reset();
-}
+// Members are destroyed in reverse order, so the engine goes before the parameter tree it reads.
+KitProcessor::~KitProcessor() = default;
 
 const juce::String KitProcessor::getName() const { return "Taborix Odachron"; }
 
@@ -52,7 +50,7 @@ void KitProcessor::prepareToPlay (double sampleRate, int)
     engine->updateParameters (valueTreeState); // so the reverb starts at the current room size
     engine->prepare (sampleRate);
     outputGain.reset (sampleRate, 0.05);
-    outputGain.setCurrentAndTargetValue (outputStage::decibelsToGain (rawParameter ("output")));
+    outputGain.setCurrentAndTargetValue (outputStage::decibelsToGain (outputLevelValue->load()));
 }
 
 void KitProcessor::releaseResources() {}
@@ -93,20 +91,24 @@ juce::String KitProcessor::outputName (int index) const
 
 bool KitProcessor::isOwnOutputOn (int index) const
 {
-    return rawParameter (index >= 0 && index < numPads() ? kit.pads[(size_t) index].ownOutParamId
-                                                         : "reverbOwnOut") > 0.5f;
+    const auto* value = index >= 0 && index < numPads() ? ownOutValues[(size_t) index] : reverbOwnOutValue;
+    return value->load() > 0.5f;
 }
 
 bool KitProcessor::isOutputBusActive (int index) const
 {
-    const int busIndex = index + 1;
-    if (index < 0 || busIndex >= getBusCount (false))
-        return false;
+    return index >= 0 && busFirstChannel (index + 1, getTotalNumOutputChannels()) >= 0;
+}
+
+int KitProcessor::busFirstChannel (int busIndex, int numChannels) const
+{
+    if (busIndex < 0 || busIndex >= getBusCount (false))
+        return -1;
     const auto* bus = getBus (false, busIndex);
     if (bus == nullptr || bus->getNumberOfChannels() < 1)
-        return false;
+        return -1;
     const int first = getChannelIndexInProcessBlockBuffer (false, busIndex, 0);
-    return first >= 0 && first + 1 < getTotalNumOutputChannels();
+    return first >= 0 && first + 1 < numChannels ? first : -1;
 }
 
 std::atomic<float>* KitProcessor::rawParameterPointer (const char* id)
@@ -115,10 +117,4 @@ std::atomic<float>* KitProcessor::rawParameterPointer (const char* id)
     static std::atomic<float> missing { 0.0f };
     auto* value = valueTreeState.getRawParameterValue (id);
     return value != nullptr ? value : &missing;
-}
-
-float KitProcessor::rawParameter (const char* id) const
-{
-    const auto* value = valueTreeState.getRawParameterValue (id);
-    return value != nullptr ? value->load() : 0.0f;
 }

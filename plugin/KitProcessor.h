@@ -80,7 +80,6 @@ public:
 
 private:
     static BusesProperties busesFor (const KitDefinition& kit);
-    float rawParameter (const char* id) const;
     std::atomic<float>* rawParameterPointer (const char* id);
     void loadUserDefaultNotes();
 
@@ -90,6 +89,9 @@ private:
     void takeEditorRequests();
     EngineOutputs routeOutputs (juce::AudioBuffer<float>& buffer) const;
     int routedChannel (bool ownOutputOn, int busIndex, int numChannels) const;
+    /** First channel of an output bus in a process buffer of numChannels; -1 when the bus is
+        missing or disabled or its two channels are not both in the buffer. */
+    int busFirstChannel (int busIndex, int numChannels) const;
     void renderPiece (const EngineOutputs& outputs, int from, int to);
     void learnNote (int note);
     void playNoteEvent (const MidiEvent& event, const NoteTarget& target);

@@ -97,13 +97,10 @@ void KitProcessor::takeEditorRequests()
 
 int KitProcessor::routedChannel (bool ownOutputOn, int busIndex, int numChannels) const
 {
-    if (! ownOutputOn || busIndex >= getBusCount (false))
+    if (! ownOutputOn)
         return 0;
-    const auto* bus = getBus (false, busIndex);
-    if (bus == nullptr || bus->getNumberOfChannels() < 1)
-        return 0;
-    const int first = getChannelIndexInProcessBlockBuffer (false, busIndex, 0);
-    return first > 0 && first + 1 < numChannels ? first : 0;
+    const int first = busFirstChannel (busIndex, numChannels);
+    return first > 0 ? first : 0;
 }
 
 EngineOutputs KitProcessor::routeOutputs (juce::AudioBuffer<float>& buffer) const
