@@ -43,7 +43,7 @@ KitProcessor::KitProcessor()
 // Members are destroyed in reverse order, so the engine goes before the parameter tree it reads.
 KitProcessor::~KitProcessor() = default;
 
-const juce::String KitProcessor::getName() const { return "Taborix Odachron"; }
+const juce::String KitProcessor::getName() const { return kit.name; }
 
 void KitProcessor::prepareToPlay (double sampleRate, int)
 {
