@@ -63,9 +63,9 @@ public:
     std::atomic<int32_t> learnPad { -1 };
     std::atomic<int32_t> noteMapVersion { 0 };
     std::atomic<int32_t> keysPad { -1 };
-    std::atomic<int32_t> keysLow { 60 };
-    std::atomic<int32_t> keysHigh { 84 };
-    std::atomic<int32_t> keysRoot { 60 };
+    std::atomic<int32_t> keysLow { keysDefaults::low };
+    std::atomic<int32_t> keysHigh { keysDefaults::high };
+    std::atomic<int32_t> keysRoot { keysDefaults::root };
     const KitDefinition& kit;
     juce::AudioProcessorValueTreeState valueTreeState;
     PresetManager presetManager;

@@ -10,6 +10,14 @@ struct NoteTarget
     int semitones = 0;
 };
 
+/** Keys mode's range and root until the user or a saved mapping changes them. */
+namespace keysDefaults
+{
+    constexpr int32_t low = 60;
+    constexpr int32_t high = 84;
+    constexpr int32_t root = 60;
+}
+
 /** A note-map entry packs pad + 1 (bits 0..7), the variant (8..15) and semitones + 128 (16..23). */
 namespace noteEntry
 {

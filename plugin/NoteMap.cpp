@@ -57,9 +57,9 @@ void KitProcessor::resetNotesToDefaults()
         if (inMidiRange (d.note))
             noteMap[(size_t) d.note].exchange (d.pad >= 0 ? noteEntry::pack (d.pad, d.variant, d.semitones) : 0u);
     keysPad.exchange (-1);
-    keysLow.exchange (60);
-    keysHigh.exchange (84);
-    keysRoot.exchange (60);
+    keysLow.exchange (keysDefaults::low);
+    keysHigh.exchange (keysDefaults::high);
+    keysRoot.exchange (keysDefaults::root);
     noteMapVersion.fetch_add (1);
 }
 
@@ -82,9 +82,9 @@ void KitProcessor::readNotes (const juce::ValueTree& tree)
                                                           child.getProperty ("semitones", 0)));
     }
     keysPad.exchange (juce::jlimit (-1, numPads() - 1, (int) tree.getProperty ("keysPad", -1)));
-    keysLow.exchange (juce::jlimit (0, 127, (int) tree.getProperty ("keysLow", 60)));
-    keysHigh.exchange (juce::jlimit (0, 127, (int) tree.getProperty ("keysHigh", 84)));
-    keysRoot.exchange (juce::jlimit (0, 127, (int) tree.getProperty ("keysRoot", 60)));
+    keysLow.exchange (juce::jlimit (0, 127, (int) tree.getProperty ("keysLow", keysDefaults::low)));
+    keysHigh.exchange (juce::jlimit (0, 127, (int) tree.getProperty ("keysHigh", keysDefaults::high)));
+    keysRoot.exchange (juce::jlimit (0, 127, (int) tree.getProperty ("keysRoot", keysDefaults::root)));
     noteMapVersion.fetch_add (1);
 }
 
