@@ -112,11 +112,21 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
 {
     static const juce::Identifier idProperty ("id"), valueProperty ("value"), versionProperty ("factoryVersion");
 
-    auto base = state.copyState();
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (auto child = base.getChildWithProperty (idProperty, ranged->paramID); child.isValid())
-                child.setProperty (valueProperty, ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+    // Every parameter at its default: built only once a preset needs writing, as it searches
+    // the state for each parameter.
+    juce::ValueTree base;
+    auto defaultState = [&]
+    {
+        if (! base.isValid())
+        {
+            base = state.copyState();
+            for (auto* parameter : processor.getParameters())
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                    if (auto child = base.getChildWithProperty (idProperty, ranged->paramID); child.isValid())
+                        child.setProperty (valueProperty, ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+        }
+        return base.createCopy();
+    };
 
     const auto folder = presetsFolder().getChildFile ("Factory");
     folder.createDirectory();
@@ -129,7 +139,7 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
                 if (existing->getIntAttribute (versionProperty, 0) >= version)
                     continue;
 
-        auto tree = base.createCopy();
+        auto tree = defaultState();
         for (const auto& value : preset.values)
             if (auto child = tree.getChildWithProperty (idProperty, juce::String (value.paramId)); child.isValid())
                 child.setProperty (valueProperty, value.value, nullptr);
