@@ -1,5 +1,7 @@
 #include "engine/WavFile.h"
 
+#include "common/AtomicFileWrite.h"
+
 namespace
 {
     std::unique_ptr<juce::AudioFormatWriter> createWavWriter (std::unique_ptr<juce::OutputStream>& stream,
@@ -20,20 +22,20 @@ juce::String writeWav (const juce::File& file, const juce::AudioBuffer<float>& b
     if (! file.getParentDirectory().isDirectory())
         return "folder does not exist: " + file.getParentDirectory().getFullPathName();
 
-    juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+    const int bits = format == WavFormat::float32 ? 32 : 24;
+    // Sized for the whole file up front, so a long render is not copied again as it grows.
+    juce::MemoryBlock data ((size_t) buffer.getNumChannels() * (size_t) buffer.getNumSamples() * (size_t) (bits / 8)
+                            + 4096);
     {
-        std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
-        if (! static_cast<juce::FileOutputStream*> (stream.get())->openedOk())
-            return "cannot write " + file.getFullPathName();
-
-        auto writer = createWavWriter (stream, sampleRate, buffer.getNumChannels(),
-                                       format == WavFormat::float32 ? 32 : 24);
+        std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::MemoryOutputStream> (data, false);
+        auto writer = createWavWriter (stream, sampleRate, buffer.getNumChannels(), bits);
         if (writer == nullptr)
             return "cannot create a WAV writer for " + file.getFullPathName();
         if (! writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()) || ! writer->flush())
             return "cannot write " + file.getFullPathName();
-    }
-    if (! temp.overwriteTargetFileWithTemporary())
+    } // the writer completes the header and the stream trims data to what was written
+
+    if (! writeFileAtomically (file, data.getData(), data.getSize()))
         return "cannot write " + file.getFullPathName();
     return {};
 }

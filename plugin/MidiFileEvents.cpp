@@ -1,5 +1,7 @@
 #include "plugin/MidiFileEvents.h"
 
+#include "common/AtomicFileWrite.h"
+
 #include <algorithm>
 
 namespace
@@ -155,13 +157,8 @@ juce::String writeMidiFile (const juce::File& file, const juce::MidiFile& midi)
     if (! file.getParentDirectory().isDirectory())
         return "folder does not exist: " + file.getParentDirectory().getFullPathName();
 
-    juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk() || ! midi.writeTo (out, 1) || (out.flush(), out.getStatus().failed()))
-            return "cannot write " + file.getFullPathName();
-    }
-    if (! temp.overwriteTargetFileWithTemporary())
+    juce::MemoryOutputStream data;
+    if (! midi.writeTo (data, 1) || ! writeFileAtomically (file, data.getData(), data.getDataSize()))
         return "cannot write " + file.getFullPathName();
     return {};
 }

@@ -1,5 +1,7 @@
 #include "plugin/KitProcessor.h"
 
+#include "common/AtomicFileWrite.h"
+
 namespace
 {
     bool inMidiRange (int note) noexcept { return (unsigned) note < 128u; }
@@ -120,7 +122,7 @@ bool KitProcessor::saveDefaultNotes()
     const auto xml = writeNotes().createXml();
     if (xml == nullptr)
         return false;
-    return xml->writeTo (defaultNotesFile());
+    return writeXmlAtomically (*xml, defaultNotesFile());
 }
 
 void KitProcessor::loadUserDefaultNotes()

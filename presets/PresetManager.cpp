@@ -1,7 +1,7 @@
 #include "presets/PresetManager.h"
 
+#include "common/AtomicFileWrite.h"
 #include "common/FiniteParamValues.h"
-#include "presets/AtomicFileWrite.h"
 #include "presets/PresetFileWalk.h"
 #include "presets/PresetName.h"
 
