@@ -1,5 +1,6 @@
 #include "RenderJob.h"
 
+#include "BufferStats.h"
 #include "ProgressBar.h"
 
 #include "engine/WavFile.h"
@@ -99,9 +100,7 @@ namespace
 
     void printSummary (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
     {
-        float peak = 0.0f;
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            peak = juce::jmax (peak, audio.getMagnitude (ch, 0, audio.getNumSamples()));
+        const float peak = BufferStats::of (audio).peak;
         const auto dB = juce::Decibels::gainToDecibels (peak, -120.0f);
         std::cout << file.getFullPathName() << ": " << juce::String (audio.getNumSamples() / sampleRate, 2)
                   << " s, peak " << juce::String (peak, 3) << " (" << juce::String (dB, 1) << " dBFS)" << std::endl;
