@@ -16,6 +16,15 @@ namespace
     }
 }
 
+std::optional<WavFormat> wavFormatNamed (const juce::String& name)
+{
+    if (name == "pcm24")
+        return WavFormat::pcm24;
+    if (name == "float32")
+        return WavFormat::float32;
+    return std::nullopt;
+}
+
 juce::String writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer,
                        double sampleRate, WavFormat format)
 {

@@ -2,11 +2,16 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <optional>
+
 enum class WavFormat
 {
     pcm24,
     float32
 };
+
+/** The format called "pcm24" or "float32"; nullopt for any other name. */
+std::optional<WavFormat> wavFormatNamed (const juce::String& name);
 
 /** Writes every channel of buffer to file as WAV. The data goes to a temporary file beside the
     target, which replaces the target only when everything was written, so a failure never

@@ -69,6 +69,18 @@ juce::StringArray CommandLine::values (const juce::String& name) const
     return result;
 }
 
+std::optional<double> CommandLine::number (const juce::String& name, double fallback, double min, double max,
+                                           bool minExclusive) const
+{
+    const auto text = value (name);
+    if (! text)
+        return fallback;
+    const auto parsed = parseNumber (*text);
+    if (! parsed || (minExclusive ? *parsed <= min : *parsed < min) || *parsed > max)
+        return std::nullopt;
+    return parsed;
+}
+
 std::optional<double> parseNumber (const juce::String& text)
 {
     const auto trimmed = text.trim().toStdString();
@@ -79,6 +91,11 @@ std::optional<double> parseNumber (const juce::String& text)
     if (end != trimmed.c_str() + trimmed.size() || ! std::isfinite (number))
         return std::nullopt;
     return number;
+}
+
+bool asksForHelp (const juce::StringArray& args)
+{
+    return args.contains ("--help") || args.contains ("-h");
 }
 
 juce::String usageText (const juce::String& synopsis, const std::vector<CommandLine::Option>& options)
@@ -93,7 +110,7 @@ std::optional<int> parseCommand (CommandLine& line, juce::StringArray* positiona
                                  const std::vector<CommandLine::Option>& options, const juce::String& command,
                                  const juce::String& synopsis)
 {
-    if (args.contains ("--help") || args.contains ("-h"))
+    if (asksForHelp (args))
     {
         std::cout << usageText (synopsis, options);
         return 0;

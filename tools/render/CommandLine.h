@@ -27,12 +27,20 @@ public:
     std::optional<juce::String> value (const juce::String& name) const; // the last one given
     juce::StringArray values (const juce::String& name) const;           // every one, in order
 
+    /** The option's value as a number from min to max (min itself excluded when minExclusive);
+        fallback when the option is absent, nullopt when its value is not such a number. */
+    std::optional<double> number (const juce::String& name, double fallback, double min, double max,
+                                  bool minExclusive = false) const;
+
 private:
     std::vector<std::pair<juce::String, juce::String>> given;
 };
 
 /** Parses the whole of text as a finite number. */
 std::optional<double> parseNumber (const juce::String& text);
+
+/** True when the arguments ask for the command's help (--help or -h). */
+bool asksForHelp (const juce::StringArray& args);
 
 /** "Usage: odachron-render <synopsis>", then one line per option with its help. */
 juce::String usageText (const juce::String& synopsis, const std::vector<CommandLine::Option>& options);

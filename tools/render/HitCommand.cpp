@@ -56,29 +56,11 @@ namespace
                 return i;
         return std::nullopt;
     }
-
-    /** Reads a numeric option within [low, high] (low excluded when lowExclusive). */
-    bool readNumber (const CommandLine& line, const char* name, double fallback, double low, bool lowExclusive,
-                     double high, double& result, juce::String& error)
-    {
-        result = fallback;
-        const auto text = line.value (name);
-        if (! text)
-            return true;
-        const auto number = parseNumber (*text);
-        if (! number || (lowExclusive ? *number <= low : *number < low) || *number > high)
-        {
-            error = "invalid " + juce::String (name) + " '" + *text + "'";
-            return false;
-        }
-        result = *number;
-        return true;
-    }
 }
 
 int runHitCommand (const juce::StringArray& args)
 {
-    if (args.contains ("--help") || args.contains ("-h"))
+    if (asksForHelp (args))
     {
         std::cout << usage;
         return 0;
@@ -97,15 +79,21 @@ int runHitCommand (const juce::StringArray& args)
     if (! outputPath || outputPath->isEmpty())
         return fail ("-o <file.wav> is required (try --help)");
 
-    double sampleRate = 0.0, maxSeconds = 0.0;
-    if (! readNumber (line, "--sample-rate", 44100.0, 8000.0, false, 384000.0, sampleRate, error)
-        || ! readNumber (line, "--max-seconds", 12.0, 0.0, true, 600.0, maxSeconds, error))
-        return fail (error);
+    auto invalid = [&line] (const char* name)
+    {
+        return fail ("invalid " + juce::String (name) + " '" + *line.value (name) + "'");
+    };
+    const auto sampleRate = line.number ("--sample-rate", 44100.0, 8000.0, 384000.0);
+    if (! sampleRate)
+        return invalid ("--sample-rate");
+    const auto maxSeconds = line.number ("--max-seconds", 12.0, 0.0, 600.0, true);
+    if (! maxSeconds)
+        return invalid ("--max-seconds");
 
     const auto formatText = line.value ("--format").value_or ("pcm24");
-    if (formatText != "pcm24" && formatText != "float32")
+    const auto format = wavFormatNamed (formatText);
+    if (! format)
         return fail ("unknown --format '" + formatText + "' (pcm24 or float32)");
-    const auto format = formatText == "float32" ? WavFormat::float32 : WavFormat::pcm24;
 
     KitProcessor processor;
     const auto pad = findPad (processor.kit, *padText);
@@ -121,9 +109,9 @@ int runHitCommand (const juce::StringArray& args)
             std::cerr << "odachron-render hit: warning: " << warning << "\n";
     }
 
-    const auto buffer = processor.renderHit (*pad, ! line.has ("--no-reverb"), sampleRate, maxSeconds);
+    const auto buffer = processor.renderHit (*pad, ! line.has ("--no-reverb"), *sampleRate, *maxSeconds);
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (*outputPath);
-    if (const auto problem = writeWav (file, buffer, sampleRate, format); problem.isNotEmpty())
+    if (const auto problem = writeWav (file, buffer, *sampleRate, *format); problem.isNotEmpty())
         return fail (problem);
 
     const auto stats = BufferStats::of (buffer);

@@ -41,15 +41,12 @@ namespace
     double numberOption (const CommandLine& options, const char* name, double fallback, double min, double max,
                          juce::String& error)
     {
-        const auto text = options.value (name);
-        if (! text)
-            return fallback;
-        const auto number = parseNumber (*text);
-        if (! number || *number < min || *number > max)
+        const auto number = options.number (name, fallback, min, max);
+        if (! number)
         {
             if (error.isEmpty())
                 error = juce::String (name) + " must be a number from " + juce::String (min) + " to "
-                      + juce::String (max) + ", not '" + *text + "'";
+                      + juce::String (max) + ", not '" + *options.value (name) + "'";
             return fallback;
         }
         return *number;
@@ -77,10 +74,11 @@ namespace
         if (options.has ("--tempo"))
             job.settings.fixedTempo = tempo;
 
-        const auto format = options.value ("--format").value_or ("pcm24");
-        if (format != "pcm24" && format != "float32")
-            return "--format must be pcm24 or float32, not '" + format + "'";
-        job.format = format == "float32" ? WavFormat::float32 : WavFormat::pcm24;
+        const auto formatName = options.value ("--format").value_or ("pcm24");
+        const auto format = wavFormatNamed (formatName);
+        if (! format)
+            return "--format must be pcm24 or float32, not '" + formatName + "'";
+        job.format = *format;
 
         job.stems = options.has ("--stems");
         if (job.stems)
