@@ -1,21 +1,11 @@
 #include "EngineRig.h"
 
 #include "engine/OutputStage.h"
+#include "support/IdenticalBuffers.h"
 
 namespace
 {
     constexpr double sr = 44100.0;
-
-    bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-            return false;
-        for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                if (a.getSample (ch, i) != b.getSample (ch, i))
-                    return false;
-        return true;
-    }
 
     int lastAudible (const juce::AudioBuffer<float>& buffer)
     {

@@ -1,37 +1,9 @@
-#include "kit/KitDefinition.h"
-#include "plugin/KitProcessor.h"
+#include "ToolTestSupport.h"
 
-#include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "plugin/KitProcessor.h"
 
 namespace
 {
-    struct Run
-    {
-        int exitCode;
-        juce::String output; // stdout and stderr together
-    };
-
-    Run runTool (const juce::StringArray& arguments)
-    {
-        juce::StringArray command { ODACHRON_RENDER_TOOL };
-        command.addArray (arguments);
-        juce::ChildProcess process;
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return { -1, "could not start " ODACHRON_RENDER_TOOL };
-        const auto output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        return { (int) process.getExitCode(), output };
-    }
-
-    struct TempFolder
-    {
-        TempFolder() { folder.createDirectory(); }
-        ~TempFolder() { folder.deleteRecursively(); }
-        juce::File file (const char* name) const { return folder.getChildFile (name); }
-        juce::File folder = juce::File::createTempFile ("hit-command");
-    };
-
     std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
     {
         juce::WavAudioFormat wav;
@@ -41,10 +13,10 @@ namespace
 
 TEST (HitCommand, WritesTheHitAsAWavFileThatMatchesRenderHit)
 {
-    TempFolder temp;
-    const auto wavFile = temp.file ("kachi.wav");
-    const auto run = runTool ({ "hit", "--pad", "KACHI", "--no-reverb", "--sample-rate", "48000",
-                                "--set", "kachiTune=2000", "--set", "output=-3", "-o", wavFile.getFullPathName() });
+    const auto folder = toolTest::scratchFolder();
+    const auto wavFile = folder.getChildFile ("kachi.wav");
+    const auto run = toolTest::runTool (folder, { "hit", "--pad", "KACHI", "--no-reverb", "--sample-rate", "48000",
+                                                  "--set", "kachiTune=2000", "--set", "output=-3", "-o", wavFile.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.startsWith ("Kachi: ")) << run.output;
     EXPECT_TRUE (run.output.contains ("frames, peak ")) << run.output;
@@ -73,10 +45,10 @@ TEST (HitCommand, WritesTheHitAsAWavFileThatMatchesRenderHit)
 
 TEST (HitCommand, Float32FormatAndPadIndexAndClampedValues)
 {
-    TempFolder temp;
-    const auto wavFile = temp.file ("impact.wav");
-    const auto run = runTool ({ "hit", "--pad", "6", "--max-seconds", "1", "--format", "float32",
-                                "--set", "impactSub=250", "-o", wavFile.getFullPathName() });
+    const auto folder = toolTest::scratchFolder();
+    const auto wavFile = folder.getChildFile ("impact.wav");
+    const auto run = toolTest::runTool (folder, { "hit", "--pad", "6", "--max-seconds", "1", "--format", "float32",
+                                                  "--set", "impactSub=250", "-o", wavFile.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("warning: impactSub=250 was set to 100")) << run.output;
     EXPECT_TRUE (run.output.contains ("Impact: ")) << run.output;
@@ -91,10 +63,11 @@ TEST (HitCommand, Float32FormatAndPadIndexAndClampedValues)
 
 TEST (HitCommand, PadsAreFoundByIndexNameOrId)
 {
-    TempFolder temp;
+    const auto folder = toolTest::scratchFolder();
     for (const char* pad : { "0", "O-daiko", "odaiko" })
     {
-        const auto run = runTool ({ "hit", "--pad", pad, "--max-seconds", "0.1", "-o", temp.file ("a.wav").getFullPathName() });
+        const auto run = toolTest::runTool (folder, { "hit", "--pad", pad, "--max-seconds", "0.1", "-o",
+                                                      folder.getChildFile ("a.wav").getFullPathName() });
         EXPECT_EQ (run.exitCode, 0) << pad << ": " << run.output;
         EXPECT_TRUE (run.output.startsWith ("O-daiko: ")) << run.output;
     }
@@ -102,8 +75,8 @@ TEST (HitCommand, PadsAreFoundByIndexNameOrId)
 
 TEST (HitCommand, BadInputIsAOneLineErrorAndLeavesNoFile)
 {
-    TempFolder temp;
-    const auto target = temp.file ("out.wav").getFullPathName();
+    const auto folder = toolTest::scratchFolder();
+    const auto target = folder.getChildFile ("out.wav").getFullPathName();
     const struct { juce::StringArray args; const char* message; } cases[] {
         { { "--pad", "tabla", "-o", target }, "unknown pad 'tabla'" },
         { { "--pad", "8", "-o", target }, "unknown pad '8'" },
@@ -115,24 +88,24 @@ TEST (HitCommand, BadInputIsAOneLineErrorAndLeavesNoFile)
         { { "--pad", "0", "--format", "mp3", "-o", target }, "unknown --format 'mp3'" },
         { { "--pad", "0", "--loud", "-o", target }, "unknown argument '--loud'" },
         { { "--pad", "0" }, "-o <file.wav> is required" },
-        { { "--pad", "0", "-o", temp.file ("missing/out.wav").getFullPathName() }, "folder does not exist" },
+        { { "--pad", "0", "-o", folder.getChildFile ("missing/out.wav").getFullPathName() }, "folder does not exist" },
     };
     for (const auto& c : cases)
     {
         juce::StringArray args { "hit" };
         args.addArray (c.args);
-        const auto run = runTool (args);
+        const auto run = toolTest::runTool (folder, args);
         EXPECT_NE (run.exitCode, 0) << c.message;
         EXPECT_TRUE (run.output.startsWith ("odachron-render hit: ")) << run.output;
         EXPECT_TRUE (run.output.contains (c.message)) << run.output;
         EXPECT_EQ (juce::StringArray::fromLines (run.output.trimEnd()).size(), 1) << run.output;
-        EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << c.message;
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << c.message;
     }
 }
 
 TEST (HitCommand, HelpDocumentsEveryOption)
 {
-    const auto run = runTool ({ "hit", "--help" });
+    const auto run = toolTest::runTool (toolTest::scratchFolder(), { "hit", "--help" });
     EXPECT_EQ (run.exitCode, 0);
     for (const char* option : { "--pad", "--no-reverb", "--sample-rate", "--max-seconds", "--set", "--format", "-o" })
         EXPECT_TRUE (run.output.contains (option)) << option;

@@ -2,6 +2,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "support/IdenticalBuffers.h"
+
 #include <gtest/gtest.h>
 
 /** Helpers shared by the renderer tests: a scratch folder, MIDI and WAV files, and running the
@@ -91,19 +93,5 @@ namespace toolTest
                 if (std::abs (audio.getSample (ch, i)) > threshold)
                     return i;
         return -1;
-    }
-
-    /** Success when both buffers hold the same samples bit for bit; otherwise says where they first differ. */
-    inline ::testing::AssertionResult identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-            return ::testing::AssertionFailure() << a.getNumChannels() << " x " << a.getNumSamples() << " samples against "
-                                                 << b.getNumChannels() << " x " << b.getNumSamples();
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            for (int ch = 0; ch < a.getNumChannels(); ++ch)
-                if (std::memcmp (a.getReadPointer (ch) + i, b.getReadPointer (ch) + i, sizeof (float)) != 0)
-                    return ::testing::AssertionFailure() << "first difference at sample " << i << ", channel " << ch << ": "
-                                                         << a.getSample (ch, i) << " against " << b.getSample (ch, i);
-        return ::testing::AssertionSuccess();
     }
 }
