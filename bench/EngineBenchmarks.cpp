@@ -3,6 +3,7 @@
 #include "engine/OdachronEngine.h"
 #include "kit/KitDefinition.h"
 #include "plugin/KitProcessor.h"
+#include "plugin/PlainValue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,12 +11,6 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
-
-    void setParameter (KitProcessor& processor, const char* id, float value)
-    {
-        auto* parameter = processor.valueTreeState.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
 
     /** Ensemble hits topped up each block so that `voices` voices stay busy (six players per hit
         for a full pool, single players below that); 0 voices measures an idle instance. */
@@ -26,7 +21,7 @@ namespace
         const int pad = padIndexOf ("ensemble");
 
         KitProcessor processor;
-        setParameter (processor, "ensemblePlayers", (float) players);
+        setPlainValue (processor.valueTreeState, "ensemblePlayers", (float) players);
         OdachronEngine engine (1);
         engine.updateParameters (processor.valueTreeState);
         engine.prepare (sampleRate);

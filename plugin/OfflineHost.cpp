@@ -1,6 +1,7 @@
 #include "plugin/OfflineHost.h"
 
 #include "engine/TailTrim.h"
+#include "plugin/PlainValue.h"
 
 #include <cmath>
 
@@ -31,12 +32,6 @@ namespace
                                                     ? juce::AudioChannelSet::stereo()
                                                     : juce::AudioChannelSet::disabled();
         return layout;
-    }
-
-    void setParameter (juce::AudioProcessorValueTreeState& state, const char* id, float plainValue)
-    {
-        if (auto* parameter = state.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 }
 
@@ -104,8 +99,8 @@ std::vector<Stem> renderStems (KitProcessor& processor, const OfflineRenderSetti
                                const MidiFileEvents& performance, const RenderProgress& progress)
 {
     for (const auto& pad : processor.kit.pads)
-        setParameter (processor.valueTreeState, pad.ownOutParamId, 1.0f);
-    setParameter (processor.valueTreeState, "reverbOwnOut", 1.0f);
+        setPlainValue (processor.valueTreeState, pad.ownOutParamId, 1.0f);
+    setPlainValue (processor.valueTreeState, "reverbOwnOut", 1.0f);
 
     OfflineHost host (processor, settings);
     const auto all = host.render (performance, OfflineHost::Outputs::everyBus, progress);

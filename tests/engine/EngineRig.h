@@ -3,6 +3,7 @@
 #include "engine/OdachronEngine.h"
 #include "kit/KitDefinition.h"
 #include "plugin/KitProcessor.h"
+#include "support/SetParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,6 @@ inline int padIndex (const char* id)
     if (index < 0)
         ADD_FAILURE() << "no pad " << id;
     return juce::jmax (0, index);
-}
-
-/** Sets a parameter in its own units, the way a host does. */
-inline void setParameter (KitProcessor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.valueTreeState.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 /** What a render produced: each pad on its own stereo pair, the reverb return on another. */

@@ -136,8 +136,7 @@ TEST (FactoryPresetSound, EveryPadUnderEveryFactoryPresetStaysFiniteBoundedAndEn
     {
         KitProcessor processor;
         for (const auto& value : preset.values)
-            if (auto* parameter = processor.valueTreeState.getParameter (value.paramId))
-                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value.value));
+            setPlainValue (processor.valueTreeState, value.paramId, value.value);
         for (int pad = 0; pad < kEnginePads; ++pad)
             expectSane (processor, pad, 48000.0, { preset.name });
     }

@@ -1,4 +1,5 @@
 #include "plugin/KitProcessor.h"
+#include "support/SetParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,6 @@ namespace
     void load (KitProcessor& processor, const juce::MemoryBlock& block)
     {
         processor.setStateInformation (block.getData(), (int) block.getSize());
-    }
-
-    void setParameter (KitProcessor& processor, const char* id, float plainValue)
-    {
-        auto* parameter = processor.valueTreeState.getParameter (id);
-        ASSERT_NE (parameter, nullptr) << id;
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 
     float parameter (KitProcessor& processor, const char* id)

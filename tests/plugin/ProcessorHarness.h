@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/KitProcessor.h"
+#include "support/SetParameter.h"
 #include "RecordingEngine.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +50,7 @@ protected:
         return engine->log;
     }
 
-    void setParameter (const char* id, float plainValue)
-    {
-        auto* parameter = processor.valueTreeState.getParameter (id);
-        ASSERT_NE (parameter, nullptr) << id;
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-    }
+    void setParameter (const char* id, float plainValue) { ::setParameter (processor, id, plainValue); }
 
     static juce::MidiBuffer noteOn (int note, int velocity, int position)
     {

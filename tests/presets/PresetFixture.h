@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/KitProcessor.h"
+#include "support/SetParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ protected:
     }
 
     float plain (const juce::String& id) { auto& p = parameter (id); return p.convertFrom0to1 (p.getValue()); }
-    void setPlain (const juce::String& id, float v) { auto& p = parameter (id); p.setValueNotifyingHost (p.convertTo0to1 (v)); }
+    void setPlain (const juce::String& id, float v) { setParameter (*processor, id, v); }
     float plainDefault (const juce::String& id) { auto& p = parameter (id); return p.convertFrom0to1 (p.getDefaultValue()); }
 
     std::vector<juce::RangedAudioParameter*> allParameters()

@@ -1,6 +1,7 @@
 #include "ToolTestSupport.h"
 
 #include "plugin/KitProcessor.h"
+#include "support/SetParameter.h"
 
 namespace
 {
@@ -22,10 +23,8 @@ TEST (HitCommand, WritesTheHitAsAWavFileThatMatchesRenderHit)
     EXPECT_TRUE (run.output.contains ("frames, peak ")) << run.output;
 
     KitProcessor processor;
-    auto* tune = processor.valueTreeState.getParameter ("kachiTune");
-    tune->setValueNotifyingHost (tune->convertTo0to1 (2000.0f));
-    auto* output = processor.valueTreeState.getParameter ("output");
-    output->setValueNotifyingHost (output->convertTo0to1 (-3.0f));
+    setParameter (processor, "kachiTune", 2000.0f);
+    setParameter (processor, "output", -3.0f);
     const auto expected = processor.renderHit (4, false, 48000.0, 12.0);
 
     auto reader = openWav (wavFile);
