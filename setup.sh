@@ -43,7 +43,7 @@ vst3="$artefacts/VST3/Taborix Odachron.vst3"
 lv2="$artefacts/LV2/Taborix Odachron.lv2"
 standalone="$artefacts/Standalone/Taborix Odachron"
 
-if [ "$render_demo" -eq 1 ] && "$build_dir/odachron-render" demo --help > /dev/null 2>&1; then
+if [ "$render_demo" -eq 1 ]; then
     echo "Rendering the demo groove:"
     "$build_dir/odachron-render" demo -o demo.wav
 fi
