@@ -138,3 +138,23 @@ TEST_F (PresetManagerTest, AUserPresetSavedAfterAFactoryPresetCarriesItsVersion)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getIntAttribute ("factoryVersion", 0), 3);
 }
+
+TEST_F (PresetManagerTest, APresetFileFromAnywhereLoadsUnderTheGivenNameAndAForeignOneChangesNothing)
+{
+    setPlain ("odaikoTune", 90.0f);
+    const auto mine = home().getChildFile ("mine.txodc");
+    ASSERT_TRUE (processor->valueTreeState.copyState().createXml()->writeTo (mine));
+    const auto foreign = home().getChildFile ("foreign.txodc");
+    foreign.replaceWithText ("<OtherSynth/>");
+
+    setPlain ("odaikoTune", 40.0f);
+    presets().currentName = "Before";
+    EXPECT_FALSE (presets().loadPresetFile (foreign, "Foreign"));
+    EXPECT_FALSE (presets().loadPresetFile (home().getChildFile ("missing.txodc"), "Missing"));
+    EXPECT_EQ (presets().currentName, "Before");
+    EXPECT_FLOAT_EQ (plain ("odaikoTune"), 40.0f);
+
+    ASSERT_TRUE (presets().loadPresetFile (mine, "Mine"));
+    EXPECT_EQ (presets().currentName, "Mine");
+    EXPECT_FLOAT_EQ (plain ("odaikoTune"), 90.0f);
+}
