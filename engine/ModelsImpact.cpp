@@ -39,7 +39,7 @@ float setUpImpact (Voice& v, const PadParams& p, const HitShape& hit, const Mode
 
     v.noiseLevel = 1.4f * p.values[Kind::crack] * hit.brightness;
     v.noiseEnvelope = 1.0f;
-    v.noiseDecay = std::exp (-6.9f / (0.09f * sr));
+    v.noiseDecay = decayCoef (0.09f, sr);
     setFilter (v.noiseFilter, std::min (900.0f * std::exp2 (2.0f * tone), 0.4f * sr), 1.6666666f, sr);
 
     v.thumpLevel = 0.4f * p.values[Kind::sub];

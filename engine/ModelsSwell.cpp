@@ -72,7 +72,7 @@ float setUpSwell (Voice& v, const PadParams& p, const HitShape& hit, const Model
     v.partialDecay[0] = decayCoef (1.6f * hit.envelopeScale, sr);
     v.noiseLevel = 1.0f;
     v.noiseEnvelope = 1.0f;
-    v.noiseDecay = std::exp (-6.9f / (0.12f * sr));
+    v.noiseDecay = decayCoef (0.12f, sr);
     setFilter (v.noiseFilter, std::min (1800.0f, 0.4f * sr), 1.6666666f, sr);
     return 0.5f;
 }

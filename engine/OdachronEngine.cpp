@@ -178,7 +178,7 @@ void OdachronEngine::releasePad (int pad)
     stopRoll (pad);
     if (! isKitPad (pad))
         return;
-    const float coef = std::exp (-6.9f / (0.01f * sampleRate));
+    const float coef = modelMath::decayCoef (0.01f, sampleRate);
     for (auto& v : voices)
         if (v.active && v.pad == pad)
             v.releaseCoef = coef;
