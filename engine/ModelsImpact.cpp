@@ -51,11 +51,7 @@ float setUpImpact (Voice& v, const PadParams& p, const HitShape& hit, const Mode
 
 ModelSample renderImpactSample (Voice& v, int32_t n, juce::Random& random) noexcept
 {
-    const float t = (float) n;
-    const float u = std::min (t / v.sweepSamples, 1.0f);
-    const double falling = 1.0 - (double) u;
-    advancePhase (v.phase[0], ((double) v.sweepStart - (double) v.sweepEnd) * falling * falling + (double) v.sweepEnd);
-    const float theta = juce::MathConstants<float>::twoPi * (float) v.phase[0];
+    const float theta = voiceParts::sweepTick (v, n);
     const float boom = v.boomLevel * v.partialAmp[0]
                        * (std::sin (theta) + 0.35f * std::sin (2.0f * theta) + 0.18f * std::sin (3.0f * theta));
     v.partialAmp[0] *= v.partialDecay[0];

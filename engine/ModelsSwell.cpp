@@ -33,10 +33,7 @@ namespace
     /** Adds the landing hit at position h; returns whether the hit has ended. */
     bool addHit (Voice& v, int32_t h, juce::Random& random, ModelSample& out) noexcept
     {
-        const float u = std::min ((float) h / v.sweepSamples, 1.0f);
-        const double falling = 1.0 - (double) u;
-        advancePhase (v.phase[0], ((double) v.sweepStart - (double) v.sweepEnd) * falling * falling + (double) v.sweepEnd);
-        const float e = sineOfPhase (v.phase[0]);
+        const float e = std::sin (voiceParts::sweepTick (v, h));
         const float a = v.partialAmp[0];
         v.partialAmp[0] *= v.partialDecay[0];
 
