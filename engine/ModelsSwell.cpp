@@ -2,13 +2,13 @@
 // reversed, starting with the boom while the riser falls away).
 #include "engine/Models.h"
 #include "engine/VoiceParts.h"
+#include "kit/SwellLength.h"
 
 using namespace modelMath;
 
 namespace
 {
     constexpr float riserDamping = 0.8333333f;
-    constexpr int beatsForLength[5] { 1, 2, 4, 8, 16 };
 
     /** Adds the rise at sample n with curve value q. */
     void addRise (Voice& v, int32_t n, float q, float sampleRate, juce::Random& random, ModelSample& out) noexcept
@@ -49,8 +49,8 @@ namespace
 float setUpSwell (Voice& v, const PadParams& p, const HitShape& hit, const ModelContext& context)
 {
     const float sr = context.sampleRate;
-    const int lengthIndex = std::clamp ((int) std::lround (p.values[Kind::length]), 0, 4);
-    const double riseSamples = (double) sr * 60.0 / context.tempo * beatsForLength[lengthIndex];
+    const int beats = swellRiseBeatsForLength ((int) std::lround (p.values[Kind::length]));
+    const double riseSamples = (double) sr * 60.0 / context.tempo * beats;
     v.swellLength = std::max ((int32_t) riseSamples, (int32_t) 1);
 
     const float transpose = semitonesToRatio (hit.pitchOffset);
