@@ -49,11 +49,7 @@ namespace
     {
         const float gain = outputStage::decibelsToGain (outputDb);
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        {
-            float* samples = buffer.getWritePointer (ch);
-            for (int i = 0; i < rendered; ++i)
-                samples[i] = outputStage::softClip (samples[i] * gain);
-        }
+            outputStage::applyGainAndClip (buffer.getWritePointer (ch), rendered, gain);
     }
 }
 

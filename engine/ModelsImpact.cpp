@@ -39,7 +39,7 @@ float setUpImpact (Voice& v, const PadParams& p, const HitShape& hit, const Mode
 
     v.noiseLevel = 1.4f * p.values[Kind::crack] * hit.brightness;
     v.noiseEnvelope = 1.0f;
-    v.noiseDecay = std::exp (-6.9f / (0.09f * sr));
+    v.noiseDecay = decayCoef (0.09f, sr);
     setFilter (v.noiseFilter, std::min (900.0f * std::exp2 (2.0f * tone), 0.4f * sr), 1.6666666f, sr);
 
     v.thumpLevel = 0.4f * p.values[Kind::sub];
@@ -51,11 +51,7 @@ float setUpImpact (Voice& v, const PadParams& p, const HitShape& hit, const Mode
 
 ModelSample renderImpactSample (Voice& v, int32_t n, juce::Random& random) noexcept
 {
-    const float t = (float) n;
-    const float u = std::min (t / v.sweepSamples, 1.0f);
-    const double falling = 1.0 - (double) u;
-    advancePhase (v.phase[0], ((double) v.sweepStart - (double) v.sweepEnd) * falling * falling + (double) v.sweepEnd);
-    const float theta = juce::MathConstants<float>::twoPi * (float) v.phase[0];
+    const float theta = voiceParts::sweepTick (v, n);
     const float boom = v.boomLevel * v.partialAmp[0]
                        * (std::sin (theta) + 0.35f * std::sin (2.0f * theta) + 0.18f * std::sin (3.0f * theta));
     v.partialAmp[0] *= v.partialDecay[0];

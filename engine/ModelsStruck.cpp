@@ -82,7 +82,7 @@ float setUpWoodClick (Voice& v, const PadParams& p, const HitShape& hit, const M
 
     v.noiseLevel = 0.4f * hit.brightness;
     v.noiseEnvelope = 1.0f;
-    v.noiseDecay = std::exp (-6.9f / (0.002f * sr));
+    v.noiseDecay = decayCoef (0.002f, sr);
     setFilter (v.noiseFilter, std::min (2.0f * f, 0.4f * sr), 1.4285714f, sr);
     return 0.5f;
 }

@@ -2,13 +2,13 @@
 // reversed, starting with the boom while the riser falls away).
 #include "engine/Models.h"
 #include "engine/VoiceParts.h"
+#include "kit/SwellLength.h"
 
 using namespace modelMath;
 
 namespace
 {
     constexpr float riserDamping = 0.8333333f;
-    constexpr int beatsForLength[5] { 1, 2, 4, 8, 16 };
 
     /** Adds the rise at sample n with curve value q. */
     void addRise (Voice& v, int32_t n, float q, float sampleRate, juce::Random& random, ModelSample& out) noexcept
@@ -33,10 +33,7 @@ namespace
     /** Adds the landing hit at position h; returns whether the hit has ended. */
     bool addHit (Voice& v, int32_t h, juce::Random& random, ModelSample& out) noexcept
     {
-        const float u = std::min ((float) h / v.sweepSamples, 1.0f);
-        const double falling = 1.0 - (double) u;
-        advancePhase (v.phase[0], ((double) v.sweepStart - (double) v.sweepEnd) * falling * falling + (double) v.sweepEnd);
-        const float e = sineOfPhase (v.phase[0]);
+        const float e = std::sin (voiceParts::sweepTick (v, h));
         const float a = v.partialAmp[0];
         v.partialAmp[0] *= v.partialDecay[0];
 
@@ -52,8 +49,8 @@ namespace
 float setUpSwell (Voice& v, const PadParams& p, const HitShape& hit, const ModelContext& context)
 {
     const float sr = context.sampleRate;
-    const int lengthIndex = std::clamp ((int) std::lround (p.values[Kind::length]), 0, 4);
-    const double riseSamples = (double) sr * 60.0 / context.tempo * beatsForLength[lengthIndex];
+    const int beats = swellRiseBeatsForLength ((int) std::lround (p.values[Kind::length]));
+    const double riseSamples = (double) sr * 60.0 / context.tempo * beats;
     v.swellLength = std::max ((int32_t) riseSamples, (int32_t) 1);
 
     const float transpose = semitonesToRatio (hit.pitchOffset);
@@ -72,7 +69,7 @@ float setUpSwell (Voice& v, const PadParams& p, const HitShape& hit, const Model
     v.partialDecay[0] = decayCoef (1.6f * hit.envelopeScale, sr);
     v.noiseLevel = 1.0f;
     v.noiseEnvelope = 1.0f;
-    v.noiseDecay = std::exp (-6.9f / (0.12f * sr));
+    v.noiseDecay = decayCoef (0.12f, sr);
     setFilter (v.noiseFilter, std::min (1800.0f, 0.4f * sr), 1.6666666f, sr);
     return 0.5f;
 }

@@ -178,7 +178,7 @@ void OdachronEngine::releasePad (int pad)
     stopRoll (pad);
     if (! isKitPad (pad))
         return;
-    const float coef = std::exp (-6.9f / (0.01f * sampleRate));
+    const float coef = modelMath::decayCoef (0.01f, sampleRate);
     for (auto& v : voices)
         if (v.active && v.pad == pad)
             v.releaseCoef = coef;
@@ -246,15 +246,29 @@ void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noe
     std::fill_n (sendLeft.begin(), count, 0.0f);
     std::fill_n (sendRight.begin(), count, 0.0f);
 
+    std::array<bool, kEnginePads> padHasVoice {};
     for (auto& v : voices)
-        if (v.active)
-            renderVoice (v, scratchLeft[(size_t) v.pad].data(), scratchRight[(size_t) v.pad].data(),
-                         n, sampleRate, random);
+    {
+        if (! v.active)
+            continue;
+        padHasVoice[(size_t) v.pad] = true;
+        renderVoice (v, scratchLeft[(size_t) v.pad].data(), scratchRight[(size_t) v.pad].data(),
+                     n, sampleRate, random);
+    }
 
+    // A pad whose buffers hold silence and whose chain is at rest would add only zeros to the
+    // send and the outputs, so it skips the chain's work, the send and the adds.
+    std::array<bool, kEnginePads> padIsSilent {};
     for (size_t pad = 0; pad < pads.size(); ++pad)
     {
         float* left = scratchLeft[pad].data();
         float* right = scratchRight[pad].data();
+        padIsSilent[pad] = ! padHasVoice[pad] && chainIsAtRest (padChannels[pad], pads[pad]);
+        if (padIsSilent[pad])
+        {
+            idlePadChain (padChannels[pad], pads[pad], sampleRate, left, right, n);
+            continue;
+        }
         processPadChain (padChannels[pad], pads[pad], sampleRate, left, right, n);
         const float send = reverbSend (pads[pad]);
         if (send > 0.0f)
@@ -275,6 +289,8 @@ void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noe
 
     for (size_t pad = 0; pad < pads.size(); ++pad)
     {
+        if (padIsSilent[pad])
+            continue;
         if (outputs.left[pad] != nullptr)
             juce::FloatVectorOperations::add (outputs.left[pad] + offset, scratchLeft[pad].data(), n);
         if (outputs.right[pad] != nullptr)

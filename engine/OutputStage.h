@@ -20,4 +20,11 @@ namespace outputStage
             return x;
         return std::copysign (knee + k * std::tanh ((magnitude - knee) / k), x);
     }
+
+    /** Scales n samples by a fixed gain and soft-clips them, in place. */
+    inline void applyGainAndClip (float* samples, int n, float gain) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            samples[i] = softClip (samples[i] * gain);
+    }
 }

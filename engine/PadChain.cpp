@@ -88,18 +88,46 @@ namespace
     }
 }
 
+namespace
+{
+    bool driveIsOn (const PadParams& params) noexcept { return params.values[Kind::drive] > 0.001f; }
+    bool crushIsOn (const PadParams& params) noexcept { return params.values[Kind::crush] > 0.001f; }
+    bool distanceIsOn (const PadParams& params) noexcept { return params.values[Kind::distance] > 0.01f; }
+
+    void crushChunk (PadChannelState& state, const PadParams& params, float sampleRate,
+                     float* left, float* right, int n) noexcept
+    {
+        crush (state, params.values[Kind::crush], params.values[Kind::crushFade], sampleRate, left, right, n);
+    }
+}
+
 void processPadChain (PadChannelState& state, const PadParams& params, float sampleRate,
                       float* left, float* right, int n) noexcept
 {
-    const float driveAmount = params.values[Kind::drive];
-    const float crushAmount = params.values[Kind::crush];
-    const float distanceAmount = params.values[Kind::distance];
-
-    if (driveAmount > 0.001f && n > 0)
-        drive (driveAmount, left, right, n);
-    if (crushAmount > 0.001f && n > 0)
-        crush (state, crushAmount, params.values[Kind::crushFade], sampleRate, left, right, n);
+    if (driveIsOn (params) && n > 0)
+        drive (params.values[Kind::drive], left, right, n);
+    if (crushIsOn (params) && n > 0)
+        crushChunk (state, params, sampleRate, left, right, n);
     state.samplesSinceStrike += n;
-    if (distanceAmount > 0.01f)
-        distance (state, distanceAmount, sampleRate, left, right, n);
+    if (distanceIsOn (params))
+        distance (state, params.values[Kind::distance], sampleRate, left, right, n);
+}
+
+bool chainIsAtRest (const PadChannelState& state, const PadParams& params) noexcept
+{
+    // Drive maps 0 to 0 and holds nothing; a bypassed stage's leftover state is not heard.
+    const bool crushHoldsNothing = state.crushHeldLeft == 0.0f && state.crushHeldRight == 0.0f;
+    const bool filtersHoldNothing = state.distanceLeft.ic1 == 0.0f && state.distanceLeft.ic2 == 0.0f
+                                    && state.distanceRight.ic1 == 0.0f && state.distanceRight.ic2 == 0.0f;
+    return (! crushIsOn (params) || crushHoldsNothing) && (! distanceIsOn (params) || filtersHoldNothing);
+}
+
+void idlePadChain (PadChannelState& state, const PadParams& params, float sampleRate,
+                   float* left, float* right, int n) noexcept
+{
+    // Crushing silence gives silence, but where the crusher takes its next sample depends on
+    // how many samples it has held for, so it runs.
+    if (crushIsOn (params) && n > 0)
+        crushChunk (state, params, sampleRate, left, right, n);
+    state.samplesSinceStrike += n;
 }

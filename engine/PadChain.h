@@ -23,6 +23,17 @@ struct PadChannelState
 void processPadChain (PadChannelState& state, const PadParams& params, float sampleRate,
                       float* left, float* right, int n) noexcept;
 
+/** Whether a chunk of silence through the chain comes out as exact silence: none of the
+    stages the current settings switch on still holds a signal of its own (the crusher's held
+    values, the distance filter's states). */
+bool chainIsAtRest (const PadChannelState& state, const PadParams& params) noexcept;
+
+/** What processPadChain does to a chunk of silence while the chain is at rest, without the
+    work whose result is known to be silence: keeps the crusher's hold counter and the fade
+    timer in step. The buffers must hold silence; they still do afterwards. */
+void idlePadChain (PadChannelState& state, const PadParams& params, float sampleRate,
+                   float* left, float* right, int n) noexcept;
+
 /** How much of the processed pad goes to the shared reverb. */
 inline float reverbSend (const PadParams& params) noexcept
 {

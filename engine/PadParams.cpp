@@ -14,7 +14,8 @@ bool isPercentKind (const PadDefinition& pad, ParamKind kind)
         if (spec.kind == kind)
             return spec.type == ParamType::percent;
 
-    // The fixed character and output parameters every pad has, which the specs do not list.
+    // The fixed character and output parameters every pad has, which the pad's ParamSpec list
+    // does not hold.
     switch (kind)
     {
         case Kind::drive: case Kind::crush: case Kind::distance:

@@ -15,7 +15,8 @@ struct PadParams
     bool livingTiming = true;
 };
 
-/** The engine's starting values for a pad: its specs' defaults, then its character defaults. */
+/** The engine's starting values for a pad: the defaults of the pad's ParamSpec list, then its
+    character defaults. */
 PadParams defaultPadParams (const PadDefinition& pad);
 
 /** Whether the engine divides this pad's raw value of kind by 100. */

@@ -18,6 +18,18 @@ namespace voiceParts
         return out;
     }
 
+    /** Steps the falling boom (impact, swell landing) at sample n of its sweep: the frequency
+        glides from sweepStart to sweepEnd over sweepSamples along (1 - u)^2. Returns the angle
+        in radians after the step. */
+    inline float sweepTick (Voice& v, int32_t n) noexcept
+    {
+        const float u = std::min ((float) n / v.sweepSamples, 1.0f);
+        const double falling = 1.0 - (double) u;
+        modelMath::advancePhase (v.phase[0], ((double) v.sweepStart - (double) v.sweepEnd) * falling * falling
+                                                 + (double) v.sweepEnd);
+        return juce::MathConstants<float>::twoPi * (float) v.phase[0];
+    }
+
     /** The band-passed noise burst (stick noise, crack); draws only while it sounds. */
     inline float noiseBurst (Voice& v, juce::Random& random) noexcept
     {

@@ -1,6 +1,7 @@
 #include "kit/DemoGroove.h"
 
 #include "kit/KitDefinition.h"
+#include "kit/SwellLength.h"
 
 namespace
 {
@@ -30,10 +31,9 @@ namespace
     /** Beats the Swell rises for at its default Length, before it lands. */
     double swellRiseBeats (int swell)
     {
-        static const double beatsPerChoice[] { 1.0, 2.0, 4.0, 8.0, 16.0 };
         for (const auto& spec : padTable()[(size_t) swell].params)
             if (spec.kind == Kind::length)
-                return beatsPerChoice[juce::jlimit (0, 4, (int) spec.defaultValue)];
+                return swellRiseBeatsForLength ((int) spec.defaultValue);
         return 4.0;
     }
 

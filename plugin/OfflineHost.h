@@ -1,13 +1,15 @@
 #pragma once
 
+#include "engine/HitRenderer.h"
 #include "plugin/KitProcessor.h"
 #include "plugin/MidiFileEvents.h"
 
 #include <functional>
 #include <optional>
 
-/** Engine seed for offline renders, so the same input always gives the same audio. */
-constexpr juce::int64 offlineEngineSeed = 24301;
+/** Engine seed for offline renders, so the same input always gives the same audio: the one
+    single hits are rendered with. */
+constexpr juce::int64 offlineEngineSeed = kOfflineSeed;
 
 struct OfflineRenderSettings
 {

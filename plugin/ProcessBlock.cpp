@@ -172,11 +172,7 @@ void KitProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer)
     {
         const float g = outputGain.getTargetValue();
         for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* samples = buffer.getWritePointer (ch);
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] = outputStage::softClip (samples[i] * g);
-        }
+            outputStage::applyGainAndClip (buffer.getWritePointer (ch), numSamples, g);
         return;
     }
 

@@ -161,3 +161,86 @@ TEST (PadChain, TheReverbSendIsSpaceTimesOnePlusDistance)
             EXPECT_GT (out.reverb.getMagnitude (0, n), 1.0e-3f);
     }
 }
+
+// A pad that plays nothing this chunk and whose chain is at rest skips the chain's work: that is
+// only sound if the full chain would turn the same silence into exact zeros and leave the same
+// state behind, chunk after chunk, whatever the settings and wherever the crusher's hold and
+// fade stand.
+TEST (PadChain, AnIdleChainAtRestMatchesTheFullChainOnSilence)
+{
+    const struct Case
+    {
+        const char* name;
+        float drive, crush, distance, fadeMs;
+        int32_t crushHold;
+        double samplesSinceStrike;
+        float leftoverHeld, leftoverFilter; // state left in stages that are switched off
+    } cases[] {
+        { "everything off", 0, 0, 0, 0, 1048576, 1.0e9, 0, 0 },
+        { "drive", 1, 0, 0, 0, 1048576, 1.0e9, 0, 0 },
+        { "full crush mid-hold", 0, 1, 0, 0, 17, 1.0e9, 0, 0 },
+        { "crush fading in", 0, 0.5f, 0, 300, 3, 100, 0, 0 },
+        { "crush fade ending", 0, 0.3f, 0, 50, 0, 2300, 0, 0 },
+        { "distance", 0, 0, 1, 0, 1048576, 1.0e9, 0, 0 },
+        { "all on", 0.5f, 0.8f, 0.6f, 200, 5, 0, 0, 0 },
+        { "leftovers in switched-off stages", 0.2f, 0, 0, 0, 9, 1.0e9, 0.25f, 0.1f },
+    };
+    const int chunks[] { 256, 1, 37, 256, 100, 0, 256 };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto params = chainParams (c.drive, c.crush, c.distance, c.fadeMs);
+        PadChannelState full;
+        full.crushHold = c.crushHold;
+        full.samplesSinceStrike = c.samplesSinceStrike;
+        full.crushHeldLeft = full.crushHeldRight = c.leftoverHeld;
+        full.distanceLeft.ic1 = full.distanceRight.ic2 = c.leftoverFilter;
+        PadChannelState idle = full;
+        ASSERT_TRUE (chainIsAtRest (full, params));
+
+        for (const int n : chunks)
+        {
+            std::vector<float> fullLeft (256), fullRight (256), idleLeft (256), idleRight (256);
+            processPadChain (full, params, sr, fullLeft.data(), fullRight.data(), n);
+            idlePadChain (idle, params, sr, idleLeft.data(), idleRight.data(), n);
+
+            for (int i = 0; i < 256; ++i)
+            {
+                ASSERT_EQ (fullLeft[(size_t) i], 0.0f) << i;
+                ASSERT_EQ (fullRight[(size_t) i], 0.0f) << i;
+                ASSERT_EQ (idleLeft[(size_t) i], 0.0f) << i;
+                ASSERT_EQ (idleRight[(size_t) i], 0.0f) << i;
+            }
+            EXPECT_EQ (idle.crushHold, full.crushHold);
+            EXPECT_EQ (idle.crushHeldLeft, full.crushHeldLeft);
+            EXPECT_EQ (idle.crushHeldRight, full.crushHeldRight);
+            EXPECT_EQ (idle.samplesSinceStrike, full.samplesSinceStrike);
+            for (const auto* states : { &full, &idle })
+                EXPECT_TRUE (chainIsAtRest (*states, params));
+        }
+    }
+}
+
+TEST (PadChain, AChainHoldingASignalIsNotAtRest)
+{
+    // Each of these turns silence into sound, so an idle pad with such a chain must run it.
+    PadChannelState crushHolding;
+    crushHolding.crushHold = 0;
+    crushHolding.crushHeldRight = 0.25f;
+    PadChannelState filterRinging;
+    filterRinging.distanceLeft.ic2 = 0.1f;
+    const struct { const char* name; PadChannelState state; PadParams params; } cases[] {
+        { "crusher holding a value", crushHolding, chainParams (0, 1, 0) },
+        { "distance filter ringing", filterRinging, chainParams (0, 0, 1) },
+    };
+    for (auto c : cases)
+    {
+        EXPECT_FALSE (chainIsAtRest (c.state, c.params)) << c.name;
+        std::vector<float> left (256), right (256);
+        processPadChain (c.state, c.params, sr, left.data(), right.data(), 256);
+        const float peak = std::max (juce::FloatVectorOperations::findMaximum (left.data(), 256),
+                                     juce::FloatVectorOperations::findMaximum (right.data(), 256));
+        EXPECT_GT (peak, 0.0f) << c.name;
+    }
+}
