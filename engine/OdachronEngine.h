@@ -41,7 +41,6 @@ private:
     void startHit (int pad, bool living, bool restartCrushFade, float velocity, float semitones, float accent) noexcept;
     Voice& allocateVoice() noexcept;
     float setUpModel (Voice& v, const PadParams& p, const HitShape& hit) noexcept;
-    void playDueStrokes() noexcept;
     void renderChunk (EngineOutputs& outputs, int offset, int n) noexcept;
 
     std::array<PadParams, kEnginePads> pads;

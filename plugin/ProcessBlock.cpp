@@ -59,8 +59,8 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
 double KitProcessor::hostTempo() const
 {
-    if (auto* playHead = getPlayHead())
-        if (const auto position = playHead->getPosition())
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
             if (const auto bpm = position->getBpm())
                 return *bpm > slowestTempo ? *bpm : fallbackTempo;
     return fallbackTempo;
