@@ -19,19 +19,10 @@ for arg in "$@"; do
     esac
 done
 
+# lv2-dev and sordi bring lv2_validate and sordi, which the tests run on the LV2 bundle.
 packages=(cmake ninja-build g++ pkg-config juce-modules-source libgtest-dev googletest
-          libbenchmark-dev libjack-jackd2-dev xvfb xauth)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+          libbenchmark-dev libjack-jackd2-dev xvfb xauth lv2-dev sordi)
+tools/setup/install-debian-packages.sh "${packages[@]}"
 
 mkdir -p "$build_dir"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release > "$build_dir/configure.log" 2>&1 \

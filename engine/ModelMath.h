@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace modelMath
 {
@@ -12,6 +13,16 @@ namespace modelMath
     constexpr float silence = 1.0e-4f;
 
     inline bool isSilent (float envelope) noexcept { return envelope <= silence; }
+
+    /** A length in samples as a count: NaN and negatives give 0, and +inf or anything past
+        the int32 range gives the largest count, where a plain cast would be undefined. */
+    inline int32_t sampleCount (float samples) noexcept
+    {
+        if (! (samples > 0.0f))
+            return 0;
+        constexpr float largestBelowLimit = 2147483520.0f; // the float just below 2^31
+        return samples <= largestBelowLimit ? (int32_t) samples : INT32_MAX;
+    }
 
     /** Per-sample factor that lowers an amplitude by 60 dB in seconds. */
     inline float decayCoef (float seconds, float sampleRate) noexcept

@@ -42,7 +42,7 @@ float setUpMembrane (Voice& v, const PadParams& p, const HitShape& hit, const Mo
 
     v.glideSemitones = 1.0f + 5.0f * (1.0f - skin);
     v.glideSamples = (0.025f + 0.09f * (1.0f - skin)) * sr;
-    v.attackSamples = (int32_t) ((1.0f - stick) * 0.006f * sr);
+    v.attackSamples = sampleCount ((1.0f - stick) * 0.006f * sr);
 
     v.noiseLevel = (0.25f + 0.9f * stick) * hit.brightness;
     v.noiseEnvelope = 1.0f;

@@ -121,7 +121,7 @@ void OdachronEngine::startHit (int pad, bool living, bool restartCrushFade, floa
         float panOffset = 0.0f;
         if (i > 0)
         {
-            voice.delaySamples = (int32_t) (random.nextFloat() * spread * 0.001f * sampleRate);
+            voice.delaySamples = modelMath::sampleCount (random.nextFloat() * spread * 0.001f * sampleRate);
             detune = (2.0f * random.nextFloat() - 1.0f) * (0.15f + 0.004f * spread);
             playerGain = 0.7f + 0.3f * random.nextFloat();
             const float offset = std::min (0.25f * (float) ((i + 1) / 2), 0.8f);

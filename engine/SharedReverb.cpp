@@ -1,5 +1,7 @@
 #include "engine/SharedReverb.h"
 
+#include "engine/ModelMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,7 +39,7 @@ void SharedReverb::reset()
 
 void SharedReverb::holdGate (float milliseconds)
 {
-    gateSamplesLeft = std::max (gateSamplesLeft, (int32_t) (milliseconds * 0.001f * sampleRate));
+    gateSamplesLeft = std::max (gateSamplesLeft, modelMath::sampleCount (milliseconds * 0.001f * sampleRate));
 }
 
 void SharedReverb::process (float* sendLeft, float* sendRight, int n, float* outLeft, float* outRight,
