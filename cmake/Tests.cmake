@@ -24,8 +24,10 @@ function(odachron_add_test_program layer)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${layer})
 endfunction()
 
-foreach(layer IN ITEMS kit engine plugin presets tools)
+foreach(layer IN ITEMS kit engine plugin presets tools fuzz)
     odachron_add_test_program(${layer})
 endforeach()
+# The replay of the fuzzers' seeds and found inputs (tests/fuzz/corpus, tests/fuzz/regressions)
+target_compile_definitions(odachron_fuzz_tests PRIVATE ODACHRON_FUZZ_CASES="${CMAKE_SOURCE_DIR}/tests/fuzz")
 
 include(HostTests)

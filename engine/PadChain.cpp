@@ -1,5 +1,7 @@
 #include "engine/PadChain.h"
 
+#include "engine/ModelMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,7 +27,7 @@ namespace
     CrushSettings crushSettings (float u) noexcept
     {
         return { std::exp2 (15.0f - 14.0f * std::pow (u, 0.7f)),
-                 (int32_t) (40.0f * (u * u)),
+                 modelMath::sampleCount (40.0f * (u * u)),
                  std::min (3.0f * u, 1.0f) };
     }
 

@@ -1,0 +1,36 @@
+# Instrumented builds, clang only, each in a build folder of its own (.ci/sanitize, .ci/fuzz):
+#   ODACHRON_SANITIZE=ON        AddressSanitizer and UndefinedBehaviorSanitizer (with the
+#                               float-to-int overflow check) on everything, JUCE included.
+#                               UBSan stays recoverable so that its suppressions work: run
+#                               with UBSAN_OPTIONS=halt_on_error=1 to stop at the first error.
+#   ODACHRON_BUILD_FUZZERS=ON   coverage for libFuzzer on everything, and the fuzz programs.
+# Included before any target exists, so that every target gets the flags.
+option(ODACHRON_SANITIZE "Build everything with ASan and UBSan (clang)" OFF)
+option(ODACHRON_BUILD_FUZZERS "Build the libFuzzer programs (clang)" OFF)
+
+if((ODACHRON_SANITIZE OR ODACHRON_BUILD_FUZZERS) AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ODACHRON_SANITIZE and ODACHRON_BUILD_FUZZERS need clang (CC=clang CXX=clang++)")
+endif()
+
+if(ODACHRON_SANITIZE)
+    set(ODACHRON_SANITIZERS -fsanitize=address,undefined,float-cast-overflow)
+    add_compile_options(${ODACHRON_SANITIZERS} -fno-omit-frame-pointer -g1)
+    add_link_options(${ODACHRON_SANITIZERS})
+endif()
+
+if(ODACHRON_BUILD_FUZZERS)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# JUCE links the plug-in modules with --no-undefined, but an instrumented module takes the
+# sanitizer runtime from the program that loads it (a host test, JUCE's LV2 Turtle writer).
+function(odachron_let_modules_take_the_runtime)
+    foreach(module IN ITEMS TaborixOdachron_VST3 TaborixOdachron_LV2)
+        if(TARGET ${module})
+            target_link_options(${module} PRIVATE -Wl,-z,undefs)
+        endif()
+    endforeach()
+endfunction()
+if(ODACHRON_SANITIZE OR ODACHRON_BUILD_FUZZERS)
+    cmake_language(DEFER CALL odachron_let_modules_take_the_runtime)
+endif()
