@@ -47,6 +47,12 @@ KitProcessor::~KitProcessor() = default;
 
 const juce::String KitProcessor::getName() const { return kit.name; }
 
+void KitProcessor::replaceEngine (std::unique_ptr<KitEngine> newEngine)
+{
+    engine = std::move (newEngine);
+    engine->updateParameters (valueTreeState);
+}
+
 void KitProcessor::prepareToPlay (double sampleRate, int)
 {
     engine->updateParameters (valueTreeState); // so the reverb starts at the current room size

@@ -53,7 +53,7 @@ juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance,
 
     processor.setBusesLayout (layoutFor (processor, outputs));
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.engine = processor.kit.engineFactory (offlineEngineSeed);
+    processor.replaceEngine (processor.kit.engineFactory (offlineEngineSeed));
     processor.prepareToPlay (sampleRate, blockSize);
 
     OfflinePlayHead playHead;
