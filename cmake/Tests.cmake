@@ -19,7 +19,8 @@ function(odachron_add_test_program layer)
     odachron_link_core(${target})
     target_link_libraries(${target} PRIVATE odachron_test_support GTest::gtest)
     target_compile_definitions(${target} PRIVATE
-        ODACHRON_RENDER_TOOL="$<TARGET_FILE:odachron-render>")
+        ODACHRON_RENDER_TOOL="$<TARGET_FILE:odachron-render>"
+        ODACHRON_HOSTILE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures/hostile")
     add_dependencies(${target} odachron-render)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${layer})
 endfunction()
