@@ -85,8 +85,11 @@ namespace common
                 continue;
             const auto found = restored.find (parameter);
             const auto value = found != restored.end() ? found->second : std::nullopt;
-            if (const auto wanted = normalisedAfterRestore (*parameter, value); parameter->getValue() != wanted)
+            const auto wanted = normalisedAfterRestore (*parameter, value);
+            if (parameter->getValue() != wanted)
                 parameter->setValueNotifyingHost (wanted);
+            else
+                parameter->sendValueChangedMessageToListeners (wanted);
         }
     }
 
