@@ -76,7 +76,13 @@ bool KitProcessor::hasEditor() const { return true; }
 int KitProcessor::getNumPrograms() { return 1; }
 int KitProcessor::getCurrentProgram() { return 0; }
 void KitProcessor::setCurrentProgram (int) {}
-const juce::String KitProcessor::getProgramName (int) { return {}; }
+// Hosts and validators expect the one program to have a name: the current preset's.
+const juce::String KitProcessor::getProgramName (int index)
+{
+    if (index != 0)
+        return {};
+    return presetManager.currentName.isNotEmpty() ? presetManager.currentName : juce::String ("Init");
+}
 void KitProcessor::changeProgramName (int, const juce::String&) {}
 
 bool KitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
