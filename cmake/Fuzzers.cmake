@@ -10,7 +10,7 @@ foreach(name IN ITEMS state-blob preset-file default-notes midi-file)
     add_executable(${target}
         "${CMAKE_SOURCE_DIR}/tests/fuzz/FuzzTargets.cpp"
         "${CMAKE_SOURCE_DIR}/tests/fuzz/libfuzzer/FuzzerMain.cpp")
-    odachron_link_core(${target})
+    odachron_link_plugin(${target})
     target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
     target_compile_definitions(${target} PRIVATE ODACHRON_FUZZ_TARGET="${name}")
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)

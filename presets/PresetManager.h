@@ -2,6 +2,8 @@
 
 #include "kit/KitTypes.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 /** Presets on disk: one XML file per preset below the user's presets folder. */
 class PresetManager
 {
@@ -12,7 +14,9 @@ public:
     /** The presets folder, created when missing. */
     juce::File presetsFolder() const;
 
-    void savePreset (const juce::String& name);
+    /** Writes the current parameters under name and makes it the current preset; false, with
+        nothing changed, when the name is refused or the file could not be written whole. */
+    bool savePreset (const juce::String& name);
     bool loadPreset (const juce::String& name);
     /** Loads a preset file from anywhere and makes name the current preset name; a file that is
         not one of our presets changes nothing and gives false. */

@@ -12,9 +12,8 @@ TEST (NonFiniteParameters, EveryPadStrikesAndRendersWithEveryValueNonFinite)
     for (const float value : values)
     {
         EngineRig rig;
-        for (auto* parameter : rig.processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                rig.processor.valueTreeState.getRawParameterValue (ranged->getParameterID())->store (value);
+        for (auto& parameter : rig.values.all())
+            parameter.raw.store (value);
         rig.apply();
         for (int pad = 0; pad < kEnginePads; ++pad)
             rig.engine.triggerPad (pad, 0, true, 1.0f, 0.0f);
