@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <string>
 
 namespace fuzzing
 {
@@ -83,26 +85,27 @@ namespace
         return block;
     }
 
-    /** One processor per target, made on first use, after HOME is set. */
-    KitProcessor& sharedProcessor()
+    /** Each target's own processor, made on first use (after HOME is set) and kept, as a host
+        keeps its instance, so that the targets of one program do not see each other's state. */
+    KitProcessor& processorFor (const char* target)
     {
-        static KitProcessor* processor = new KitProcessor(); // kept to the end, as a host would
+        static std::map<std::string, KitProcessor*> processors;
+        auto& processor = processors[target];
+        if (processor == nullptr)
+            processor = new KitProcessor();
         return *processor;
-    }
-
-    const juce::MemoryBlock& defaultState()
-    {
-        static const auto state = stateOf (sharedProcessor());
-        return state;
     }
 }
 
 void runStateBlob (const uint8_t* data, size_t size)
 {
     constexpr auto target = "state-blob";
-    auto& processor = sharedProcessor();
-    const auto& initial = defaultState();
-    processor.setStateInformation (initial.getData(), (int) initial.getSize());
+    auto& processor = processorFor (target);
+    static const auto initial = stateOf (processor);
+    // Every input starts from the default state, restored only when an input changed it.
+    static bool changed = false;
+    if (changed)
+        processor.setStateInformation (initial.getData(), (int) initial.getSize());
 
     processor.setStateInformation (data, (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
     requireSaneParameters (processor, target);
@@ -110,6 +113,9 @@ void runStateBlob (const uint8_t* data, size_t size)
 
     // What was accepted saves, and that save reloads as itself.
     const auto saved = stateOf (processor);
+    changed = saved != initial;
+    if (! changed)
+        return;
     processor.setStateInformation (saved.getData(), (int) saved.getSize());
     require (stateOf (processor) == saved, target, "a saved state does not reload as itself");
 }
@@ -117,7 +123,7 @@ void runStateBlob (const uint8_t* data, size_t size)
 void runPresetFile (const uint8_t* data, size_t size)
 {
     constexpr auto target = "preset-file";
-    auto& processor = sharedProcessor();
+    auto& processor = processorFor (target);
     auto& presets = processor.presetManager;
     presets.loadInit();
     const auto notesBefore = processor.writeNotes();
@@ -133,8 +139,8 @@ void runPresetFile (const uint8_t* data, size_t size)
 void runDefaultNotes (const uint8_t* data, size_t size)
 {
     constexpr auto target = "default-notes";
-    // The file's place is known only to a processor; the shared one names it.
-    const auto file = sharedProcessor().defaultNotesFile();
+    // The file's place is known only to a processor.
+    const auto file = processorFor (target).defaultNotesFile();
     writeInput (file, data, size);
     {
         KitProcessor processor;
@@ -169,7 +175,7 @@ void runMidiFile (const uint8_t* data, size_t size)
     OfflineRenderSettings settings;
     settings.sampleRate = 8000.0;
     settings.tailSeconds = 0.05;
-    auto& processor = sharedProcessor();
+    auto& processor = processorFor (target);
     OfflineHost host (processor, settings);
     const auto length = host.renderLength (performance);
     require (length > 0, target, "a render length of " + juce::String (length) + " samples");
