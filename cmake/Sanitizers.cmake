@@ -12,6 +12,11 @@ if((ODACHRON_SANITIZE OR ODACHRON_BUILD_FUZZERS) AND NOT CMAKE_CXX_COMPILER_ID M
     message(FATAL_ERROR "ODACHRON_SANITIZE and ODACHRON_BUILD_FUZZERS need clang (CC=clang CXX=clang++)")
 endif()
 
+# The targets' GCC-only warning switches (-Wno-dangling-pointer) mean nothing to clang.
+if(ODACHRON_SANITIZE OR ODACHRON_BUILD_FUZZERS)
+    add_compile_options(-Wno-unknown-warning-option)
+endif()
+
 if(ODACHRON_SANITIZE)
     set(ODACHRON_SANITIZERS -fsanitize=address,undefined,float-cast-overflow)
     add_compile_options(${ODACHRON_SANITIZERS} -fno-omit-frame-pointer -g1)
