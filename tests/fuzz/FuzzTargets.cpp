@@ -78,6 +78,14 @@ namespace
             require (keysNote >= 0 && keysNote <= 127, target, "Keys note " + juce::String (keysNote));
     }
 
+    std::vector<float> parameterValues (KitProcessor& processor)
+    {
+        std::vector<float> values;
+        for (auto* parameter : processor.getParameters())
+            values.push_back (parameter->getValue());
+        return values;
+    }
+
     juce::MemoryBlock stateOf (KitProcessor& processor)
     {
         juce::MemoryBlock block;
@@ -134,6 +142,15 @@ void runPresetFile (const uint8_t* data, size_t size)
              "the current preset is '" + presets.currentName + "' after a load that returned " + (loaded ? "true" : "false"));
     requireSaneParameters (processor, target);
     require (processor.writeNotes().isEquivalentTo (notesBefore), target, "a preset changed the note map");
+    if (! loaded)
+        return;
+
+    // What was loaded saves, and that file loads back as the same values.
+    const auto values = parameterValues (processor);
+    require (presets.savePreset ("Fuzz/resaved"), target, "a loaded preset does not save");
+    presets.loadInit();
+    require (presets.loadPreset ("Fuzz/resaved") && parameterValues (processor) == values, target,
+             "a loaded preset does not save and load back as itself");
 }
 
 void runDefaultNotes (const uint8_t* data, size_t size)
