@@ -28,4 +28,5 @@ foreach(layer IN ITEMS kit engine plugin presets tools)
     odachron_add_test_program(${layer})
 endforeach()
 
+include(EditorTests)
 include(HostTests)
