@@ -1,12 +1,10 @@
 // The drag tile in the editor's real window: the file it writes, the 6 px threshold, the guard
 // against a second gesture, and no drag when the file cannot be written.
 #include "EditorTestSupport.h"
-#include "support/WavFileCheck.h"
-#include "editor/KitEditor.h"
 #include "editor/KitEditorDragTile.h"
 #include "editor/KitEditorExport.h"
-#include "editor/Palette.h"
 #include "support/FileSizeLimit.h"
+#include "support/WavFileCheck.h"
 
 #include <X11/Xlib.h>
 
@@ -31,31 +29,17 @@ namespace
         XCloseDisplay (display);
     }
 
-    class DragTileWindow : public guiTest::WindowTest
+    class DragTileWindow : public editorTest::EditorWindowTest
     {
     protected:
         void SetUp() override
         {
-            WindowTest::SetUp();
-            if (IsSkipped())
-                return;
-            editorTest::clearExports();
-            editor = std::make_unique<KitEditor> (processor);
-            window = std::make_unique<guiTest::TestWindow> (*editor);
-            ASSERT_TRUE (window->showAndWait());
-            editor->selectPad (pad);
-        }
-
-        void TearDown() override
-        {
-            window.reset();
-            editor.reset();
-            WindowTest::TearDown();
+            EditorWindowTest::SetUp();
+            if (editor != nullptr)
+                editor->selectPad (pad);
         }
 
         KitEditor::DragTile& tile() { return editor->getDragTile(); }
-        juce::String status() const { return editor->getStatusLabel().getText(); }
-        bool statusIsWarning() const { return editor->getStatusLabel().findColour (juce::Label::textColourId) == Palette::warning; }
         juce::File dragFile() const { return exportsFolder().getChildFile ("Init - " + processor.kit.pads[(size_t) pad].name + ".wav"); }
 
         juce::Point<int> centre() { return tile().getLocalBounds().getCentre(); }
@@ -72,9 +56,6 @@ namespace
         void release() { editorTest::Mouse (tile()).up (centre()); }
 
         const int pad = 2;
-        KitProcessor processor;
-        std::unique_ptr<KitEditor> editor;
-        std::unique_ptr<guiTest::TestWindow> window;
     };
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/KitEditor.h"
+#include "editor/Palette.h"
 #include "harness/WindowTest.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -78,5 +80,38 @@ namespace editorTest
         }
 
         juce::Component& target;
+    };
+
+    /** An editor of a fresh processor in a real window, with the exports folder cleared first. */
+    class EditorWindowTest : public guiTest::WindowTest
+    {
+    protected:
+        void SetUp() override
+        {
+            WindowTest::SetUp();
+            if (IsSkipped())
+                return;
+            clearExports();
+            editor = std::make_unique<KitEditor> (processor);
+            window = std::make_unique<guiTest::TestWindow> (*editor);
+            ASSERT_TRUE (window->showAndWait());
+        }
+
+        void TearDown() override
+        {
+            window.reset();
+            editor.reset();
+            WindowTest::TearDown();
+        }
+
+        juce::String status() const { return editor->getStatusLabel().getText(); }
+        bool statusIsWarning() const
+        {
+            return editor->getStatusLabel().findColour (juce::Label::textColourId) == Palette::warning;
+        }
+
+        KitProcessor processor;
+        std::unique_ptr<KitEditor> editor;
+        std::unique_ptr<guiTest::TestWindow> window;
     };
 }

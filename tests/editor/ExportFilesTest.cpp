@@ -46,21 +46,13 @@ TEST (ExportNames, FileNameIsTheLastPartOfThePresetNameAndThePadName)
 class ExportFiles : public ::testing::Test
 {
 protected:
-    int padNamed (const juce::String& name) const
-    {
-        for (int i = 0; i < processor.numPads(); ++i)
-            if (processor.kit.pads[(size_t) i].name == name)
-                return i;
-        return -1;
-    }
-
     KitProcessor processor;
     juce::File folder = [] { auto f = home().getNonexistentChildFile ("exports", ""); f.createDirectory(); return f; }();
 };
 
 TEST_F (ExportFiles, HitFileIs24Bit44kStereoAndHoldsTheRenderingWithoutLiving)
 {
-    const int shime = padNamed ("Shime");
+    const int shime = padIndexOf ("shime");
     setParameter (processor, "shimeLiving", 100.0f);
     const auto file = folder.getChildFile ("Shime.wav");
     ASSERT_TRUE (exportHit (processor, shime, file));
@@ -78,7 +70,7 @@ TEST_F (ExportFiles, KitExportWritesEveryPadUnderThePresetName)
     expected.sort (false);
     EXPECT_EQ (wavCheck::fileNames (folder), expected);
     EXPECT_TRUE (wavCheck::holds (folder.getChildFile ("Gated Hits - Kachi.wav"),
-                                  processor.renderHit (padNamed ("Kachi"), true, 44100.0, 12.0)));
+                                  processor.renderHit (padIndexOf ("kachi"), true, 44100.0, 12.0)));
 }
 
 TEST_F (ExportFiles, FailedWritesLeaveNoFileAndKeepWhatWasThere)

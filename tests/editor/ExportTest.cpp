@@ -1,34 +1,20 @@
 // "Export..." and "Export Kit..." through JUCE's own file dialogs in a real window, writing real
 // files in the test's HOME.
 #include "EditorTestSupport.h"
-#include "support/WavFileCheck.h"
-#include "editor/KitEditor.h"
 #include "editor/KitEditorExport.h"
-#include "editor/Palette.h"
 #include "support/FileSizeLimit.h"
+#include "support/WavFileCheck.h"
 
 namespace
 {
-    class ExportDialogs : public guiTest::WindowTest
+    class ExportDialogs : public editorTest::EditorWindowTest
     {
     protected:
         void SetUp() override
         {
-            WindowTest::SetUp();
-            if (IsSkipped())
-                return;
-            editorTest::clearExports();
-            editor = std::make_unique<KitEditor> (processor);
-            editor->useNativeFileDialogs = false; // JUCE's own dialog, which a test can drive
-            window = std::make_unique<guiTest::TestWindow> (*editor);
-            ASSERT_TRUE (window->showAndWait());
-        }
-
-        void TearDown() override
-        {
-            window.reset();
-            editor.reset();
-            WindowTest::TearDown();
+            EditorWindowTest::SetUp();
+            if (editor != nullptr)
+                editor->useNativeFileDialogs = false; // JUCE's own dialog, which a test can drive
         }
 
         /** Clicks button and waits for the file dialog it opens. */
@@ -56,26 +42,13 @@ namespace
                                                  30000);
         }
 
-        juce::String status() const { return editor->getStatusLabel().getText(); }
-        bool statusIsWarning() const { return editor->getStatusLabel().findColour (juce::Label::textColourId) == Palette::warning; }
-        int padNamed (const juce::String& name) const
-        {
-            for (int i = 0; i < processor.numPads(); ++i)
-                if (processor.kit.pads[(size_t) i].name == name)
-                    return i;
-            return -1;
-        }
-
-        KitProcessor processor;
-        std::unique_ptr<KitEditor> editor;
-        std::unique_ptr<guiTest::TestWindow> window;
     };
 }
 
 TEST_F (ExportDialogs, ExportSavesThePadSelectedAtTheClick)
 {
     processor.presetManager.currentName = "Factory/Gated Hits";
-    const int shime = padNamed ("Shime");
+    const int shime = padIndexOf ("shime");
     editor->selectPad (shime);
 
     auto* dialog = openDialog (editor->getExportButton());
@@ -130,7 +103,7 @@ TEST_F (ExportDialogs, KitExportWritesEveryPadIntoTheChosenFolder)
     EXPECT_EQ (status(), "Saved the kit (8 WAVs) to " + folder.getFullPathName());
     EXPECT_FALSE (statusIsWarning());
     EXPECT_EQ (wavCheck::fileNames (folder).size(), processor.numPads());
-    EXPECT_TRUE (wavCheck::holds (folder.getChildFile ("Init - Swell.wav"), processor.renderHit (padNamed ("Swell"), true, 44100.0, 12.0)));
+    EXPECT_TRUE (wavCheck::holds (folder.getChildFile ("Init - Swell.wav"), processor.renderHit (padIndexOf ("swell"), true, 44100.0, 12.0)));
 }
 
 TEST_F (ExportDialogs, KitExportReportsTheFilesThatCouldNotBeWritten)
