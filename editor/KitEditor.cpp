@@ -144,6 +144,8 @@ void KitEditor::paint (juce::Graphics& g)
 
 void KitEditor::selectPad (int index)
 {
+    if (! juce::isPositiveAndBelow (index, (int) pads.size()))
+        return; // not a pad of this kit
     selectedPad = index;
     for (auto& pad : pads)
     {
@@ -243,7 +245,7 @@ double KitEditor::parameterSignature() const
 void KitEditor::refreshPreview()
 {
     const double signature = parameterSignature();
-    if (signature == lastParamSignature && selectedPad == lastRenderedPad)
+    if (pads.empty() || (signature == lastParamSignature && selectedPad == lastRenderedPad))
         return;
     lastParamSignature = signature;
     lastRenderedPad = selectedPad;

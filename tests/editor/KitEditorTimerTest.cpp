@@ -160,3 +160,15 @@ TEST_F (KitEditorTimer, APreviewIsRenderedOnlyWhenTheParametersOrTheSelectionCha
     EXPECT_EQ (rig.editor->getPreviewCount(), 4);
     EXPECT_EQ (rig.editor->getWaveView().columns.size(), (size_t) (1000 - 40 - 24));
 }
+
+TEST_F (KitEditorTimer, SelectingAPadOutsideTheKitChangesNothing)
+{
+    rig.editor->selectPad (3);
+    for (int index : { -1, rig.editor->getNumPads(), 99 })
+    {
+        rig.editor->selectPad (index);
+        EXPECT_EQ (rig.editor->getSelectedPad(), 3) << index;
+    }
+    rig.tick();
+    EXPECT_EQ (rig.editor->getWaveView().padName, rig.processor.kit.pads[3].name);
+}
