@@ -60,7 +60,7 @@ void DrumLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
     const float angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
     const float anchor = isBipolar (slider) ? (rotaryStartAngle + rotaryEndAngle) * 0.5f : rotaryStartAngle;
     const float from = juce::jmin (angle, anchor), to = juce::jmax (angle, anchor);
-    if (to > from) // a zero-length arc would still leave a round dot
+    if (to - from > 0.001f) // a zero-length arc would still leave a round dot (and rounding can make one)
     {
         juce::Path value;
         value.addCentredArc (centre.x, centre.y, arcRadius, arcRadius, 0.0f, from, to, true);

@@ -12,8 +12,6 @@
 namespace
 {
     constexpr int padRowHeight = 82;
-    constexpr double previewRate = 44100.0;
-    constexpr double previewMaxSeconds = 10.0;
 }
 
 KitEditor::KitEditor (KitProcessor& owner)
@@ -21,39 +19,60 @@ KitEditor::KitEditor (KitProcessor& owner)
       kitProcessor (owner),
       presetBar (owner.presetManager)
 {
-    const auto& kit = kitProcessor.kit;
-    auto& state = kitProcessor.valueTreeState;
-
     setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (presetBar);
+    addHeaderButtons();
+    addPads();
 
-    outputsButton.setTooltip ("Send " + kit.unitNoun + "s (and the reverb) to their own outputs, for separate DAW mixer tracks");
+    waveView = std::make_unique<WaveView>();
+    addAndMakeVisible (*waveView);
+    auto& state = kitProcessor.valueTreeState;
+    for (const auto& page : kitProcessor.kit.pages)
+        addChildComponent (*pages.emplace_back (std::make_unique<ControlPage> (state, page.rows, page.colour)));
+    masterPage = std::make_unique<ControlPage> (state, common::masterGroups(), Palette::violet);
+    addAndMakeVisible (*masterPage);
+
+    addExportArea();
+    selectPad (0);
+    setSize (1100, padRows() * padRowHeight + 618);
+    startTimer (1000 / 30);
+}
+
+void KitEditor::addHeaderButtons()
+{
+    const auto& noun = kitProcessor.kit.unitNoun;
+    outputsButton.setTooltip ("Send " + noun + "s (and the reverb) to their own outputs, for separate DAW mixer tracks");
     outputsButton.onClick = [this] { showOutputsPopup(); };
     addAndMakeVisible (outputsButton);
     notesButton.setTooltip ("Which notes play which sound: Keys mode (one sound in tune across the keyboard) and note learn");
     notesButton.onClick = [this] { showNotesPopup(); };
     addAndMakeVisible (notesButton);
+}
 
+void KitEditor::addPads()
+{
+    // The audio thread takes both masks at its next block: a press strikes the pad, a release
+    // stops its roll.
+    auto onPress = [this] (int pad)
+    {
+        kitProcessor.padPressMask.fetch_or (1u << pad);
+        selectPad (pad);
+    };
+    auto onRelease = [this] (int pad) { kitProcessor.padReleaseMask.fetch_or (1u << pad); };
+
+    const auto& kit = kitProcessor.kit;
     for (int i = 0; i < (int) kit.pads.size(); ++i)
     {
-        auto onPress = [this] (int pad)
-        {
-            kitProcessor.padPressMask.fetch_or (1u << pad);
-            selectPad (pad);
-        };
-        auto onRelease = [this] (int pad) { kitProcessor.padReleaseMask.fetch_or (1u << pad); };
-        auto& pad = *pads.emplace_back (std::make_unique<Pad> (i, kit.pads[(size_t) i], kit.unitNoun, state, onPress, onRelease));
+        auto& pad = *pads.emplace_back (
+            std::make_unique<Pad> (i, kit.pads[(size_t) i], kit.unitNoun, kitProcessor.valueTreeState, onPress, onRelease));
         addAndMakeVisible (pad);
         lastHitCounts.push_back (kitProcessor.hitCounters[(size_t) i].load());
     }
+}
 
-    waveView = std::make_unique<WaveView>();
-    addAndMakeVisible (*waveView);
-    for (const auto& page : kit.pages)
-        addChildComponent (*pages.emplace_back (std::make_unique<ControlPage> (state, page.rows, page.colour)));
-    masterPage = std::make_unique<ControlPage> (state, common::masterGroups(), Palette::violet);
-    addAndMakeVisible (*masterPage);
-
+void KitEditor::addExportArea()
+{
+    const auto& kit = kitProcessor.kit;
     exportButton.setTooltip ("Save the selected " + kit.unitNoun + " as a WAV file (24-bit, 44.1 kHz, Living off)");
     exportButton.onClick = [this] { exportSelected(); };
     exportKitButton.setTooltip ("Save every " + kit.unitNoun + " as a WAV file into a folder you choose");
@@ -70,10 +89,6 @@ KitEditor::KitEditor (KitProcessor& owner)
     statusLabel.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (statusLabel);
     setStatus ("Exports: " + exportsFolder().getFullPathName(), false);
-
-    selectPad (0);
-    setSize (1100, padRows() * padRowHeight + 618);
-    startTimer (1000 / 30);
 }
 
 KitEditor::~KitEditor()
@@ -144,6 +159,8 @@ void KitEditor::paint (juce::Graphics& g)
 
 void KitEditor::selectPad (int index)
 {
+    if (! juce::isPositiveAndBelow (index, (int) pads.size()))
+        return; // not a pad of this kit
     selectedPad = index;
     for (auto& pad : pads)
     {
@@ -162,97 +179,6 @@ void KitEditor::selectPad (int index)
     dragTile->repaint();
     exportButton.setButtonText ("Export " + info.name + "...");
     repaint();
-}
-
-void KitEditor::timerCallback()
-{
-    presetBar.refresh();
-    refreshOutputsAndHits();
-    refreshNoteLines();
-    refreshPreview();
-}
-
-void KitEditor::refreshOutputsAndHits()
-{
-    bool anyOwnOutput = kitProcessor.isOwnOutputOn ((int) pads.size()); // the reverb
-    for (size_t i = 0; i < pads.size(); ++i)
-    {
-        auto& pad = *pads[i];
-        const bool ownOut = kitProcessor.isOwnOutputOn ((int) i);
-        const bool busLive = kitProcessor.isOutputBusActive ((int) i);
-        if (ownOut != pad.ownOut || busLive != pad.busLive)
-        {
-            pad.ownOut = ownOut;
-            pad.busLive = busLive;
-            pad.repaint();
-        }
-
-        const int hits = kitProcessor.hitCounters[i].load();
-        if (hits != lastHitCounts[i])
-        {
-            lastHitCounts[i] = hits;
-            pad.flash = 1.0f;
-            pad.repaint();
-        }
-        else if (pad.flash > 0.0f)
-        {
-            pad.flash = juce::jmax (0.0f, pad.flash - 0.1f);
-            pad.repaint();
-        }
-        anyOwnOutput = anyOwnOutput || ownOut;
-    }
-    outputsButton.setToggleState (anyOwnOutput, juce::dontSendNotification);
-}
-
-void KitEditor::refreshNoteLines()
-{
-    const int version = kitProcessor.noteMapVersion.load();
-    const int learn = kitProcessor.learnPad.load();
-    if (version != lastNoteMapVersion || learn != lastLearnPad)
-    {
-        lastNoteMapVersion = version;
-        lastLearnPad = learn;
-        for (auto& pad : pads)
-        {
-            const auto notes = kitProcessor.notesForPad (pad->index);
-            const auto summary = notes.isEmpty() ? juce::String ("No MIDI notes play it (see Notes...)")
-                                                 : "MIDI notes: " + noteListText (notes, 24);
-            const auto line = padNoteLine (pad->index);
-            const bool learning = pad->index == learn;
-            if (line != pad->noteLine || learning != pad->learning)
-            {
-                pad->noteLine = line;
-                pad->learning = learning;
-                pad->repaint();
-            }
-            pad->setTooltip ("Click to play and edit. " + summary);
-        }
-    }
-    notesButton.setToggleState (kitProcessor.keysPad.load() >= 0, juce::dontSendNotification);
-}
-
-double KitEditor::parameterSignature() const
-{
-    double signature = 0.0;
-    const auto& parameters = kitProcessor.getParameters();
-    for (int k = 1; k <= parameters.size(); ++k)
-        signature += (1.0 + 0.618 * k) * (double) parameters.getUnchecked (k - 1)->getValue();
-    return signature;
-}
-
-void KitEditor::refreshPreview()
-{
-    const double signature = parameterSignature();
-    if (signature == lastParamSignature && selectedPad == lastRenderedPad)
-        return;
-    lastParamSignature = signature;
-    lastRenderedPad = selectedPad;
-
-    const auto withTail = kitProcessor.renderHit (selectedPad, true, previewRate, previewMaxSeconds);
-    const auto dry = kitProcessor.renderHit (selectedPad, false, previewRate, previewMaxSeconds);
-    const auto& info = kitProcessor.kit.pads[(size_t) selectedPad];
-    waveView->setRendering (withTail, dry.getNumSamples(), info.name, info.colour);
-    ++previewCount;
 }
 
 void KitEditor::showOutputsPopup()

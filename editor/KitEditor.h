@@ -55,6 +55,9 @@ public:
     int getPreviewCount() const noexcept { return previewCount; }
 
 private:
+    void addHeaderButtons();
+    void addPads();
+    void addExportArea();
     void showOutputsPopup();
     void showNotesPopup();        // KitEditorNotesPopup.cpp
     juce::File writeDragFile();   // the drag tile's file provider, KitEditorExport.cpp
