@@ -36,35 +36,10 @@ namespace guiTest
             window.removeFromDesktop();
     }
 
-    juce::Point<float> TestWindow::inPeer (juce::Component& target, juce::Point<int> localPoint) const
+    bool waitUntilOnScreen (juce::Component& component, int timeoutMs)
     {
-        return window.getLocalPoint (&target, localPoint).toFloat();
-    }
-
-    void TestWindow::sendMouse (juce::Point<float> position, juce::ModifierKeys buttons)
-    {
-        if (auto* p = peer())
-            p->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
-                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                 juce::Time::currentTimeMillis());
-    }
-
-    void TestWindow::mouseDown (juce::Component& target, juce::Point<int> localPoint)
-    {
-        const auto position = inPeer (target, localPoint);
-        sendMouse (position, {});
-        sendMouse (position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
-    }
-
-    void TestWindow::mouseUp (juce::Component& target, juce::Point<int> localPoint)
-    {
-        sendMouse (inPeer (target, localPoint), {});
-    }
-
-    void TestWindow::click (juce::Component& target, juce::Point<int> localPoint)
-    {
-        mouseDown (target, localPoint);
-        mouseUp (target, localPoint);
+        juce::Component::SafePointer<juce::Component> alive (&component);
+        return runMessageLoopUntil ([&] { return alive != nullptr && screenShows (*alive); }, timeoutMs);
     }
 
     bool screenShows (juce::Component& component, float share)
