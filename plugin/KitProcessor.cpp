@@ -1,5 +1,7 @@
 #include "plugin/KitProcessor.h"
 
+#include "plugin/EditorFactory.h"
+
 namespace
 {
     juce::Identifier stateType (const KitDefinition& kit)
@@ -61,7 +63,7 @@ bool KitProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* KitProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return createKitEditor (*this);
 }
 
 bool KitProcessor::hasEditor() const { return true; }
