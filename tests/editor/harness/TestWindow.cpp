@@ -1,6 +1,7 @@
 #include "harness/TestWindow.h"
 
 #include "harness/MessageLoop.h"
+#include "harness/Mouse.h"
 #include "harness/XDisplay.h"
 
 namespace guiTest
@@ -35,6 +36,11 @@ namespace guiTest
         if (window.isOnDesktop())
             window.removeFromDesktop();
     }
+
+    void TestWindow::click (juce::Component& target, juce::Point<int> localPoint) { guiTest::click (target, localPoint); }
+    void TestWindow::click (juce::Component& target) { guiTest::click (target); }
+    void TestWindow::mouseDown (juce::Component& target, juce::Point<int> localPoint) { guiTest::mouseDown (target, localPoint); }
+    void TestWindow::mouseUp (juce::Component& target, juce::Point<int> localPoint) { guiTest::mouseUp (target, localPoint); }
 
     bool waitUntilOnScreen (juce::Component& component, int timeoutMs)
     {

@@ -23,6 +23,12 @@ namespace guiTest
         juce::Component& frame() { return window; }
         juce::ComponentPeer* peer() const { return window.getPeer(); }
 
+        /** Mouse input to a component in this window (see harness/Mouse.h). */
+        void click (juce::Component& target, juce::Point<int> localPoint);
+        void click (juce::Component& target);
+        void mouseDown (juce::Component& target, juce::Point<int> localPoint);
+        void mouseUp (juce::Component& target, juce::Point<int> localPoint);
+
     private:
         struct Frame : juce::Component
         {
