@@ -47,13 +47,23 @@ namespace
         /** Presses the button in the tile's centre and moves it distance px to the right. */
         void dragBy (int distance)
         {
-            editorTest::Mouse (tile()).down (centre());
+            guiTest::mouseDown (tile(), centre());
             moveTo (distance);
         }
 
         /** Moves the held button to distance px right of where it went down. */
-        void moveTo (int distance) { editorTest::Mouse (tile()).dragTo (centre() + juce::Point<int> (distance, 0)); }
-        void release() { editorTest::Mouse (tile()).up (centre()); }
+        void moveTo (int distance)
+        {
+            auto* peer = tile().getPeer();
+            ASSERT_NE (peer, nullptr);
+            const auto at = peer->getComponent().getLocalPoint (&tile(), centre() + juce::Point<int> (distance, 0));
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(),
+                                    juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    juce::Time::currentTimeMillis());
+        }
+
+        void release() { guiTest::mouseUp (tile(), centre()); }
 
         const int pad = 2;
     };

@@ -2,6 +2,8 @@
 
 #include "editor/KitEditor.h"
 #include "editor/Palette.h"
+#include "harness/Find.h"
+#include "harness/Mouse.h"
 #include "harness/WindowTest.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,57 +32,11 @@ namespace editorTest
         return found;
     }
 
-    /** The first descendant of root of type T that matches, in child order, or nullptr. */
-    template <typename T>
-    T* findChild (juce::Component& root, const std::function<bool (T&)>& matches = [] (T&) { return true; })
-    {
-        for (auto* child : root.getChildren())
-        {
-            if (auto* typed = dynamic_cast<T*> (child); typed != nullptr && matches (*typed))
-                return typed;
-            if (auto* deeper = findChild<T> (*child, matches))
-                return deeper;
-        }
-        return nullptr;
-    }
-
     /** Removes Documents/Corvalen, whatever it is, so the exports folder starts empty. */
     inline void clearExports()
     {
         juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Corvalen").deleteRecursively();
     }
-
-    inline juce::TextButton* findButton (juce::Component& root, const juce::String& text)
-    {
-        return findChild<juce::TextButton> (root, [&] (juce::TextButton& b) { return b.getButtonText() == text; });
-    }
-
-    /** Sends mouse events to target's own window, whichever window that is, as its X events would. */
-    class Mouse
-    {
-    public:
-        explicit Mouse (juce::Component& c) : target (c) {}
-
-        void down (juce::Point<int> at) { send (at, {}); send (at, left()); }
-        void dragTo (juce::Point<int> at) { send (at, left()); }
-        void up (juce::Point<int> at) { send (at, {}); }
-        void click() { const auto centre = target.getLocalBounds().getCentre(); down (centre); up (centre); }
-
-    private:
-        static juce::ModifierKeys left() { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier); }
-
-        void send (juce::Point<int> local, juce::ModifierKeys buttons)
-        {
-            auto* peer = target.getPeer();
-            ASSERT_NE (peer, nullptr) << "the component is not in a window";
-            const auto position = peer->getComponent().getLocalPoint (&target, local).toFloat();
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
-                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                    juce::Time::currentTimeMillis());
-        }
-
-        juce::Component& target;
-    };
 
     /** An editor of a fresh processor in a real window, with the exports folder cleared first. */
     class EditorWindowTest : public guiTest::WindowTest

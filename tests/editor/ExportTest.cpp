@@ -26,18 +26,18 @@ namespace
 
         static juce::FileBrowserComponent& browser (juce::FileChooserDialogBox& dialog)
         {
-            return *editorTest::findChild<juce::FileBrowserComponent> (dialog);
+            return *guiTest::findDescendant<juce::FileBrowserComponent> (dialog);
         }
 
         /** Presses the dialog's button and waits until the dialog has gone and its result was handled. */
         static bool press (juce::FileChooserDialogBox& dialog, const juce::String& buttonText)
         {
-            auto* button = editorTest::findButton (dialog, buttonText);
+            auto* button = guiTest::findButton (dialog, buttonText);
             if (button == nullptr)
                 return false;
             guiTest::runMessageLoopFor (50); // the file name box tells the dialog asynchronously
             EXPECT_TRUE (button->isEnabled()) << buttonText;
-            editorTest::Mouse (*button).click();
+            guiTest::click (*button);
             return guiTest::runMessageLoopUntil ([] { return editorTest::findOnDesktop<juce::FileChooserDialogBox>() == nullptr; },
                                                  30000);
         }

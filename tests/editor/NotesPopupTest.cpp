@@ -221,9 +221,9 @@ TEST_F (NotesPopupWindow, ClosingThePopupStopsLearning)
     editorWindow.click (editor.getNotesButton());
     auto* box = editorTest::waitForOnDesktop<juce::CallOutBox>();
     ASSERT_NE (box, nullptr);
-    auto* shown = editorTest::findChild<KitEditor::NotesPopup> (*box);
+    auto* shown = guiTest::findDescendant<KitEditor::NotesPopup> (*box);
     ASSERT_NE (shown, nullptr);
-    editorTest::Mouse (shown->getLearnButton (2)).click();
+    guiTest::click (shown->getLearnButton (2));
     EXPECT_EQ (processor.learnPad.load(), 2);
 
     box->dismiss();
