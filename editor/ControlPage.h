@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ToggleListPopup.h"
 #include "kit/KitTypes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -56,6 +57,7 @@ private:
     juce::Colour colour;
     std::vector<std::unique_ptr<PageControl>> controls;
     std::vector<GroupFrame> groupFrames;
+    OpenToggleLists targetPopups;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlPage)
 };
