@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/DrumLookAndFeel.h"
-#include "kit/KitTypes.h"
+#include "kit/KitDefinition.h"
 
 #include <memory>
 #include <vector>

@@ -1,11 +1,14 @@
 #include "presets/PresetBar.h"
 
+#include "editor/DrumLookAndFeel.h"
+#include "editor/Palette.h"
 #include "presets/PresetMenu.h"
 
 namespace
 {
     /** An alert window that lives on its own once opened: it takes the keyboard focus and
-        deletes itself when dismissed, then hands its result to onClose. */
+        deletes itself when dismissed, then hands its result to onClose. It has its own look and
+        feel, as it may outlive the editor whose look and feel the bar uses. */
     class PresetDialog : public juce::AlertWindow
     {
     public:
@@ -13,7 +16,10 @@ namespace
                       juce::Component* centreAround)
             : juce::AlertWindow (title, message, icon, centreAround)
         {
+            setLookAndFeel (&lookAndFeel);
         }
+
+        ~PresetDialog() override { setLookAndFeel (nullptr); }
 
         void open (std::function<void (PresetDialog&, int)> onClose)
         {
@@ -22,6 +28,9 @@ namespace
                              }),
                              true);
         }
+
+    private:
+        DrumLookAndFeel lookAndFeel;
     };
 
     const juce::String noFolder { "(none)" };
@@ -29,6 +38,7 @@ namespace
 
 PresetBar::PresetBar (PresetManager& m) : manager (m)
 {
+    nameButton.setColour (juce::TextButton::buttonColourId, Palette::control.brighter (0.05f));
     nameButton.setTooltip ("Choose a preset");
 
     for (auto* button : { &nameButton, &prevButton, &nextButton, &saveButton, &deleteButton, &initButton })
@@ -64,10 +74,14 @@ void PresetBar::resized()
 void PresetBar::showPresetMenu()
 {
     const auto names = manager.listPresets();
-    // The menu may outlive the bar: the host can close the editor while it is open.
-    buildPresetMenu (names, manager.currentName)
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&nameButton),
-                        [bar = juce::Component::SafePointer<PresetBar> (this), names] (int result) {
+    auto menu = buildPresetMenu (names, manager.currentName);
+
+    // The menu may outlive the bar and the editor's look and feel: the host can close the editor
+    // while it is open. Its callback keeps a look and feel of its own alive until it is gone.
+    juce::SharedResourcePointer<DrumLookAndFeel> menuLook;
+    menu.setLookAndFeel (&menuLook.get());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&nameButton),
+                        [bar = juce::Component::SafePointer<PresetBar> (this), names, menuLook] (int result) {
                             if (bar == nullptr || result < 1 || result > names.size())
                                 return;
                             bar->manager.loadPreset (names[result - 1]);

@@ -1,5 +1,6 @@
 // The window harness itself: a component shown in a real window reaches the screen and gets
 // the clicks sent to it, without an X error.
+#include "harness/Mouse.h"
 #include "harness/WindowTest.h"
 
 namespace
@@ -30,7 +31,7 @@ TEST_F (WindowHarness, ShowsAComponentOnTheScreenAndDeliversClicks)
         ASSERT_EQ (pixels.getBounds(), swatch.getLocalBounds());
         EXPECT_EQ (pixels.getPixelAt (60, 40).getARGB(), swatch.colour.getARGB());
 
-        window.click (swatch, { 30, 20 });
+        guiTest::click (swatch, { 30, 20 });
         ASSERT_EQ (swatch.presses.size(), 1);
         EXPECT_EQ (swatch.presses[0], juce::Point<int> (30, 20));
         EXPECT_EQ (swatch.releases, 1);

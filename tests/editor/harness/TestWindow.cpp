@@ -1,6 +1,7 @@
 #include "harness/TestWindow.h"
 
 #include "harness/MessageLoop.h"
+#include "harness/Mouse.h"
 #include "harness/XDisplay.h"
 
 namespace guiTest
@@ -36,35 +37,15 @@ namespace guiTest
             window.removeFromDesktop();
     }
 
-    juce::Point<float> TestWindow::inPeer (juce::Component& target, juce::Point<int> localPoint) const
-    {
-        return window.getLocalPoint (&target, localPoint).toFloat();
-    }
+    void TestWindow::click (juce::Component& target, juce::Point<int> localPoint) { guiTest::click (target, localPoint); }
+    void TestWindow::click (juce::Component& target) { guiTest::click (target); }
+    void TestWindow::mouseDown (juce::Component& target, juce::Point<int> localPoint) { guiTest::mouseDown (target, localPoint); }
+    void TestWindow::mouseUp (juce::Component& target, juce::Point<int> localPoint) { guiTest::mouseUp (target, localPoint); }
 
-    void TestWindow::sendMouse (juce::Point<float> position, juce::ModifierKeys buttons)
+    bool waitUntilOnScreen (juce::Component& component, int timeoutMs)
     {
-        if (auto* p = peer())
-            p->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
-                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                 juce::Time::currentTimeMillis());
-    }
-
-    void TestWindow::mouseDown (juce::Component& target, juce::Point<int> localPoint)
-    {
-        const auto position = inPeer (target, localPoint);
-        sendMouse (position, {});
-        sendMouse (position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
-    }
-
-    void TestWindow::mouseUp (juce::Component& target, juce::Point<int> localPoint)
-    {
-        sendMouse (inPeer (target, localPoint), {});
-    }
-
-    void TestWindow::click (juce::Component& target, juce::Point<int> localPoint)
-    {
-        mouseDown (target, localPoint);
-        mouseUp (target, localPoint);
+        juce::Component::SafePointer<juce::Component> alive (&component);
+        return runMessageLoopUntil ([&] { return alive != nullptr && screenShows (*alive); }, timeoutMs);
     }
 
     bool screenShows (juce::Component& component, float share)

@@ -23,10 +23,9 @@ namespace guiTest
         juce::Component& frame() { return window; }
         juce::ComponentPeer* peer() const { return window.getPeer(); }
 
-        /** A left click (press, then release) at a point of target, sent through the window's
-            peer as the X event handler would, so it reaches whatever lies on top there. */
+        /** Mouse input to a component in this window (see harness/Mouse.h). */
         void click (juce::Component& target, juce::Point<int> localPoint);
-        void click (juce::Component& target) { click (target, target.getLocalBounds().getCentre()); }
+        void click (juce::Component& target);
         void mouseDown (juce::Component& target, juce::Point<int> localPoint);
         void mouseUp (juce::Component& target, juce::Point<int> localPoint);
 
@@ -36,12 +35,13 @@ namespace guiTest
             void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
         };
 
-        juce::Point<float> inPeer (juce::Component& target, juce::Point<int> localPoint) const;
-        void sendMouse (juce::Point<float> position, juce::ModifierKeys buttons);
-
         juce::Component& content;
         Frame window;
     };
+
+    /** Waits until component is on the screen as it draws itself (for windows the code under
+        test opens: dialogs, menus, call-out boxes). */
+    bool waitUntilOnScreen (juce::Component& component, int timeoutMs = 5000);
 
     /** True when the screen shows the component as its snapshot draws it, to within share of
         its pixels (a caret or a running flash may differ). */
