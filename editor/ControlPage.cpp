@@ -2,7 +2,6 @@
 
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
-#include "editor/ToggleListPopup.h"
 
 ControlPage::ControlPage (juce::AudioProcessorValueTreeState& parameterState, Rows pageRows, juce::Colour pageColour)
     : state (parameterState), rows (std::move (pageRows)), colour (pageColour)
@@ -70,7 +69,7 @@ std::unique_ptr<ControlPage::PageControl> ControlPage::makeControl (const Contro
 void ControlPage::showTargets (const PageControl& control)
 {
     auto popup = std::make_unique<ToggleListPopup> (state, "Living varies, per hit:", control.spec.targets, juce::String());
-    juce::CallOutBox::launchAsynchronously (std::move (popup), control.targetsButton->getScreenBounds(), nullptr);
+    targetPopups.launch (std::move (popup), control.targetsButton->getScreenBounds());
 }
 
 void ControlPage::resized()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "kit/KitTypes.h"
+#include "editor/ToggleListPopup.h"
+#include "kit/KitDefinition.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -56,6 +57,7 @@ private:
     juce::Colour colour;
     std::vector<std::unique_ptr<PageControl>> controls;
     std::vector<GroupFrame> groupFrames;
+    OpenToggleLists targetPopups;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlPage)
 };

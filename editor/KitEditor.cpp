@@ -192,7 +192,6 @@ void KitEditor::showOutputsPopup()
     const auto explanation = "Anything left off plays through Main. Anything on plays through its own stereo output (named after the "
                              + kit.unitNoun + "), which you send to a mixer track in your DAW. In FL Studio: the plugin's cog "
                                               "(wrapper settings) > Processing > choose a mixer track for each output.";
-    juce::CallOutBox::launchAsynchronously (
-        std::make_unique<ToggleListPopup> (kitProcessor.valueTreeState, "Own output for:", items, explanation),
-        outputsButton.getScreenBounds(), nullptr);
+    outputPopups.launch (std::make_unique<ToggleListPopup> (kitProcessor.valueTreeState, "Own output for:", items, explanation),
+                         outputsButton.getScreenBounds());
 }

@@ -1,7 +1,7 @@
 #include "editor/KitEditorExport.h"
 
 #include "editor/KitEditor.h"
-#include "engine/WavFile.h"
+#include "common/WavFile.h"
 
 juce::File exportsFolder()
 {

@@ -49,3 +49,32 @@ void ToggleListPopup::resized()
     inner.removeFromTop (6);
     explanationLabel.setBounds (inner);
 }
+
+void ToggleListPopup::detach()
+{
+    attachments.clear();
+    for (auto& toggle : toggles)
+        toggle->setEnabled (false);
+}
+
+OpenToggleLists::~OpenToggleLists()
+{
+    for (auto& popup : popups)
+    {
+        if (popup == nullptr)
+            continue;
+        popup->detach();
+        if (auto* box = popup->findParentComponentOfClass<juce::CallOutBox>())
+        {
+            box->exitModalState (0);
+            box->setVisible (false);
+        }
+    }
+}
+
+void OpenToggleLists::launch (std::unique_ptr<ToggleListPopup> popup, juce::Rectangle<int> anchor)
+{
+    popups.erase (std::remove (popups.begin(), popups.end(), nullptr), popups.end());
+    popups.emplace_back (popup.get());
+    juce::CallOutBox::launchAsynchronously (std::move (popup), anchor, nullptr);
+}

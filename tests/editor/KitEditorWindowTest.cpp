@@ -178,3 +178,19 @@ TEST_F (KitEditorWindow, ALivingKnobsTargetsButtonOpensItsFourTargetsInACallOutB
     ASSERT_NE (targets, nullptr);
     expectToggleListPopup (*window, *targets, { 190, 138 }, 4);
 }
+
+TEST_F (KitEditorWindow, APopupLeftOpenClosesWithTheEditorAndLetsGoOfTheParameters)
+{
+    window->click (rig->editor->getOutputsButton());
+    ASSERT_TRUE (guiTest::runMessageLoopUntil ([] { return openCallOutBox() != nullptr; }));
+    juce::Component::SafePointer<ToggleListPopup> popup (popupIn (*openCallOutBox()));
+    ASSERT_NE (popup.getComponent(), nullptr);
+
+    // A host closes the window, then deletes the plug-in, before the box's deletion comes round.
+    window.reset();
+    rig.reset();
+    ASSERT_NE (popup.getComponent(), nullptr);
+    EXPECT_FALSE (popup->getToggle (0).isEnabled());
+    EXPECT_TRUE (guiTest::runMessageLoopUntil ([] { return openCallOutBox() == nullptr; }));
+    EXPECT_EQ (popup.getComponent(), nullptr);
+}
