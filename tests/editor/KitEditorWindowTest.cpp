@@ -3,6 +3,7 @@
 #include "KitEditorRig.h"
 #include "editor/KitEditorDragTile.h"
 #include "editor/ToggleListPopup.h"
+#include "harness/Find.h"
 #include "harness/WindowTest.h"
 
 namespace
@@ -42,13 +43,7 @@ namespace
         return nullptr;
     }
 
-    ToggleListPopup* popupIn (juce::CallOutBox& box)
-    {
-        for (auto* child : box.getChildren())
-            if (auto* popup = dynamic_cast<ToggleListPopup*> (child))
-                return popup;
-        return nullptr;
-    }
+    ToggleListPopup* popupIn (juce::CallOutBox& box) { return guiTest::findDescendant<ToggleListPopup> (box); }
 
     /** Clicks the button, expects a call-out box holding a toggle list of the given size and
         count, then closes the box again. */
