@@ -64,6 +64,7 @@ set(ODACHRON_PLUGIN_SOURCES
     common/ValueText.cpp
     common/WavFile.h
     common/WavFile.cpp
+    plugin/FixedPlayHead.h
     plugin/KitProcessor.h
     plugin/KitProcessor.cpp
     plugin/MidiEvent.h
