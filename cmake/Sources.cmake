@@ -69,6 +69,7 @@ set(ODACHRON_PLUGIN_SOURCES
     common/XmlGuard.h
     common/XmlGuard.cpp
     plugin/EditorFactory.h
+    plugin/FixedPlayHead.h
     plugin/KitProcessor.h
     plugin/KitProcessor.cpp
     plugin/MidiEvent.h

@@ -2,29 +2,13 @@
 
 #include "common/ParameterScheme.h"
 #include "engine/TailTrim.h"
+#include "plugin/FixedPlayHead.h"
 #include "plugin/PlainValue.h"
 
 #include <cmath>
 
 namespace
 {
-    class OfflinePlayHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override { return position; }
-
-        void moveTo (juce::int64 sample, double sampleRate, double bpm)
-        {
-            position.setTimeInSamples (sample);
-            position.setTimeInSeconds ((double) sample / sampleRate);
-            position.setBpm (bpm);
-            position.setIsPlaying (true);
-        }
-
-    private:
-        PositionInfo position;
-    };
-
     juce::AudioProcessor::BusesLayout layoutFor (const juce::AudioProcessor& processor, OfflineHost::Outputs outputs)
     {
         auto layout = processor.getBusesLayout();
@@ -56,7 +40,7 @@ juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance,
     processor.replaceEngine (processor.kit.engineFactory (offlineEngineSeed));
     processor.prepareToPlay (sampleRate, blockSize);
 
-    OfflinePlayHead playHead;
+    FixedPlayHead playHead;
     processor.setPlayHead (&playHead);
 
     const auto total = renderLength (performance);
@@ -82,7 +66,8 @@ juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance,
         }
 
         const double seconds = (double) start / sampleRate;
-        playHead.moveTo (start, sampleRate, settings.fixedTempo.value_or (performance.bpmAt (seconds)));
+        playHead.bpm = settings.fixedTempo.value_or (performance.bpmAt (seconds));
+        playHead.moveTo (start, sampleRate);
         processor.processBlock (block, midi);
 
         for (int ch = 0; ch < channels; ++ch)

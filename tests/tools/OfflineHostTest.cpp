@@ -25,6 +25,7 @@ namespace
                 eventSamples.push_back (start + event.samplePosition);
             KitProcessor::processBlock (buffer, midi);
         }
+        using KitProcessor::processBlock;
 
         std::vector<Block> blocks;
         std::vector<juce::int64> eventSamples;
