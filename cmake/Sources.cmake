@@ -117,6 +117,7 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/RenderJob.cpp)
 
 set(ODACHRON_BENCHMARK_SOURCES
+    bench/CrowdedMidiBenchmark.cpp
     bench/DemoBenchmark.cpp
     bench/EngineBenchmarks.cpp)
 
