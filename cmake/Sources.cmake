@@ -14,6 +14,7 @@ set(ODACHRON_CORE_SOURCES
     common/AtomicFileWrite.cpp
     common/IdPool.h
     common/IdPool.cpp
+    common/ParameterScheme.h
     engine/EngineOutputs.h
     engine/HitRenderer.h
     engine/HitRenderer.cpp

@@ -26,7 +26,8 @@ set(ODACHRON_TEST_SOURCES_core
     tests/support/AllocationCounter.h
     tests/support/AllocationCounter.cpp
     tests/support/CoreTestMain.cpp
-    tests/support/IdenticalBuffers.h)
+    tests/support/IdenticalBuffers.h
+    tests/support/PlainParameterValues.h)
 set(ODACHRON_TEST_SOURCES_plugin
     tests/support/SetParameter.h
     tests/support/TestMain.cpp)
@@ -64,15 +65,13 @@ function(odachron_add_test_program folder)
     set(ODACHRON_TEST_SOURCES_${arg_LAYER} ${ODACHRON_TEST_SOURCES_${arg_LAYER}} ${arg_SOURCES} PARENT_SCOPE)
 endfunction()
 
-odachron_add_test_program(core LAYER core SOURCES
-    engine/SharedReverbTest.cpp)
-
 odachron_add_test_program(kit LAYER plugin SOURCES
     kit/DemoGrooveTest.cpp
     kit/KitDefinitionTest.cpp
-    kit/ParameterLayoutTest.cpp)
+    kit/ParameterLayoutTest.cpp
+    kit/ParameterSchemeTest.cpp)
 
-odachron_add_test_program(engine LAYER plugin SOURCES
+odachron_add_test_program(engine LAYER core SOURCES
     engine/AllocationTest.cpp
     engine/EngineReverbTest.cpp
     engine/EngineRig.h
@@ -83,6 +82,7 @@ odachron_add_test_program(engine LAYER plugin SOURCES
     engine/PadChainTest.cpp
     engine/RenderHitTest.cpp
     engine/RollTest.cpp
+    engine/SharedReverbTest.cpp
     engine/SilenceTest.cpp
     engine/VoicesTest.cpp)
 

@@ -1,5 +1,7 @@
 #include "plugin/KitProcessor.h"
 
+#include "common/ParameterScheme.h"
+
 namespace
 {
     juce::Identifier stateType (const KitDefinition& kit)
@@ -28,8 +30,8 @@ KitProcessor::KitProcessor()
         muteValues[p] = rawParameterPointer (kit.pads[p].muteParamId);
         ownOutValues[p] = rawParameterPointer (kit.pads[p].ownOutParamId);
     }
-    reverbOwnOutValue = rawParameterPointer ("reverbOwnOut");
-    outputLevelValue = rawParameterPointer ("output");
+    reverbOwnOutValue = rawParameterPointer (common::masterId::reverbOwnOut);
+    outputLevelValue = rawParameterPointer (common::masterId::output);
 
     // The engine's first snapshot resolves its parameter pointers, which allocates: do it here
     // on the message thread, so that no audio block ever does.
@@ -44,6 +46,12 @@ KitProcessor::KitProcessor()
 KitProcessor::~KitProcessor() = default;
 
 const juce::String KitProcessor::getName() const { return kit.name; }
+
+void KitProcessor::replaceEngine (std::unique_ptr<KitEngine> newEngine)
+{
+    engine = std::move (newEngine);
+    engine->updateParameters (valueTreeState);
+}
 
 void KitProcessor::prepareToPlay (double sampleRate, int)
 {
