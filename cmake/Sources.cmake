@@ -12,6 +12,8 @@ set(ODACHRON_CORE_SOURCES
     kit/SwellLength.h
     common/AtomicFileWrite.h
     common/AtomicFileWrite.cpp
+    common/PendingTemporaryFiles.h
+    common/PendingTemporaryFiles.cpp
     common/IdPool.h
     common/IdPool.cpp
     common/ParameterScheme.h
