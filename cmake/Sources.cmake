@@ -12,6 +12,8 @@ set(ODACHRON_CORE_SOURCES
     kit/SwellLength.h
     common/AtomicFileWrite.h
     common/AtomicFileWrite.cpp
+    common/PendingTemporaryFiles.h
+    common/PendingTemporaryFiles.cpp
     common/IdPool.h
     common/IdPool.cpp
     common/ParameterScheme.h
@@ -147,6 +149,7 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/RenderJob.cpp)
 
 set(ODACHRON_BENCHMARK_SOURCES
+    bench/CrowdedMidiBenchmark.cpp
     bench/DemoBenchmark.cpp
     bench/EngineBenchmarks.cpp)
 

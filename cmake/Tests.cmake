@@ -110,6 +110,8 @@ odachron_add_test_program(presets LAYER plugin SOURCES
 
 odachron_add_test_program(tools LAYER plugin SOURCES
     tools/HitCommandTest.cpp
+    tools/HostileMidiTest.cpp
+    tools/InterruptedWriteTest.cpp
     tools/MidiFileEventsTest.cpp
     tools/OfflineHostTest.cpp
     tools/RenderToolTest.cpp
