@@ -58,8 +58,8 @@ TEST (SharedReverb, AClickShorterThanTheFirstEchoStillGetsItsTail)
 
         // The offline renderer keeps going while the echoes are on their way.
         const int pad = padIndex ("kachi");
-        const auto dry = renderSingleHit (kitDefinition(), rig.processor.valueTreeState, pad, false, rate, 10.0);
-        const auto wet = renderSingleHit (kitDefinition(), rig.processor.valueTreeState, pad, true, rate, 10.0);
+        const auto dry = rig.processor.renderHit (pad, false, rate, 10.0);
+        const auto wet = rig.processor.renderHit (pad, true, rate, 10.0);
         EXPECT_GT (wet.getNumSamples(), dry.getNumSamples() + 2 * tenth) << rate << " Hz";
     }
 }
