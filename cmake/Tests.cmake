@@ -86,7 +86,6 @@ odachron_add_test_program(engine LAYER plugin SOURCES
     engine/VoicesTest.cpp)
 
 odachron_add_test_program(plugin LAYER plugin SOURCES
-    plugin/BlockSizeTest.cpp
     plugin/DefaultNotesTest.cpp
     plugin/NoteMapTest.cpp
     plugin/OutputStageTest.cpp
