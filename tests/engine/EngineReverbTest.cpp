@@ -1,6 +1,5 @@
 #include "EngineRig.h"
 
-#include "engine/HitRenderer.h"
 
 // The reverb's comb filters delay its wet signal by more than 1000 samples at 48 kHz, so
 // anything in the return before that would be dry signal, which the engine never wants. A
@@ -9,11 +8,11 @@ TEST (SharedReverb, TheReturnCarriesNoDrySignalRightAfterPrepare)
 {
     for (float size : { 75.0f, 20.0f })
     {
-        KitProcessor processor;
-        setParameter (processor, "reverbSize", size);
-        setParameter (processor, "okedoSpace", 100);
+        PlainParameterValues values;
+        setParameter (values, "reverbSize", size);
+        setParameter (values, "okedoSpace", 100);
         OdachronEngine engine (kOfflineSeed);
-        engine.updateParameters (processor.valueTreeState);
+        engine.updateParameters (values);
         engine.prepare (48000.0);
         engine.triggerPad (padIndex ("okedo"), 0, false, 1.0f, 0.0f);
         const auto out = renderEngine (engine, 4800);
@@ -58,8 +57,8 @@ TEST (SharedReverb, AClickShorterThanTheFirstEchoStillGetsItsTail)
 
         // The offline renderer keeps going while the echoes are on their way.
         const int pad = padIndex ("kachi");
-        const auto dry = rig.processor.renderHit (pad, false, rate, 10.0);
-        const auto wet = rig.processor.renderHit (pad, true, rate, 10.0);
+        const auto dry = renderHit (rig.values, pad, false, rate, 10.0);
+        const auto wet = renderHit (rig.values, pad, true, rate, 10.0);
         EXPECT_GT (wet.getNumSamples(), dry.getNumSamples() + 2 * tenth) << rate << " Hz";
     }
 }
