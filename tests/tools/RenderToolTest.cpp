@@ -158,6 +158,28 @@ TEST_F (RenderTool, StemsHoldOneOutputEachAndLeaveTheMixAlone)
             ASSERT_NEAR (sum.getSample (ch, i), mix.audio.getSample (ch, i), 1.0e-5f) << "sample " << i;
 }
 
+TEST_F (RenderTool, WrittenFilesHoldNoSubnormalSamples)
+{
+    // A lone Impact under "Factory/Gated Hits" ends in a fade through the subnormal range.
+    const auto midi = midiFile (fileWithNotes ({ { 47, 0 } }));
+    const auto stemsFolder = folder.getChildFile ("stems");
+    const auto mix = render ({ "midi", midi.getFullPathName(), "--preset", "Factory/Gated Hits",
+                               "--stems", stemsFolder.getFullPathName() }, "impact.wav");
+    ASSERT_GT (peak (mix.audio), 0.1f);
+
+    const auto subnormals = [] (const juce::AudioBuffer<float>& audio)
+    {
+        int count = 0;
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                count += std::fpclassify (audio.getSample (ch, i)) == FP_SUBNORMAL ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ (subnormals (mix.audio), 0);
+    for (const auto& file : stemsFolder.findChildFiles (juce::File::findFiles, false, "*.wav"))
+        EXPECT_EQ (subnormals (readWav (file).audio), 0) << file.getFileName();
+}
+
 TEST_F (RenderTool, DemoIsAudibleBoundedAndItsMidiFileRendersTheSame)
 {
     const auto groove = folder.getChildFile ("groove.mid");
