@@ -113,5 +113,6 @@ odachron_add_test_program(tools LAYER plugin SOURCES
     tools/RenderToolTest.cpp
     tools/ToolTestSupport.h)
 
+include(EditorTests)
 include(HostTests)
 include(Layering)
