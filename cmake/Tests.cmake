@@ -82,6 +82,7 @@ odachron_add_test_program(engine LAYER core SOURCES
     engine/LivingTest.cpp
     engine/MembraneReferenceTest.cpp
     engine/ModelsTest.cpp
+    engine/NoiseAcrossRatesTest.cpp
     engine/PadChainTest.cpp
     engine/RenderHitTest.cpp
     engine/RollTest.cpp
