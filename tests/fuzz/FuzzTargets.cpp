@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace fuzzing
@@ -95,14 +96,24 @@ namespace
 
     /** Each target's own processor, made on first use (after HOME is set) and kept, as a host
         keeps its instance, so that the targets of one program do not see each other's state. */
+    std::map<std::string, std::unique_ptr<KitProcessor>>& processors()
+    {
+        static std::map<std::string, std::unique_ptr<KitProcessor>> all;
+        return all;
+    }
+
     KitProcessor& processorFor (const char* target)
     {
-        static std::map<std::string, KitProcessor*> processors;
-        auto& processor = processors[target];
+        auto& processor = processors()[target];
         if (processor == nullptr)
-            processor = new KitProcessor();
+            processor = std::make_unique<KitProcessor>();
         return *processor;
     }
+}
+
+void releaseProcessors()
+{
+    processors().clear();
 }
 
 void runStateBlob (const uint8_t* data, size_t size)

@@ -31,6 +31,9 @@ namespace fuzzing
     const std::vector<Target>& targets();
     const Target* targetNamed (const juce::String& name);
 
+    /** Deletes the processors the targets keep between inputs; the next input makes new ones. */
+    void releaseProcessors();
+
     /** Points HOME at a fresh temporary folder so that the targets' files land there. Call it
         before anything asks JUCE for a special location. */
     void useTemporaryHome();

@@ -26,7 +26,11 @@ namespace
     }
 }
 
-class FuzzCases : public ::testing::TestWithParam<fuzzing::Target> {};
+class FuzzCases : public ::testing::TestWithParam<fuzzing::Target>
+{
+protected:
+    static void TearDownTestSuite() { fuzzing::releaseProcessors(); }
+};
 
 TEST_P (FuzzCases, SeedsAndFoundInputsReplayCleanly)
 {
