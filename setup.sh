@@ -20,7 +20,7 @@ for arg in "$@"; do
 done
 
 packages=(cmake ninja-build g++ pkg-config juce-modules-source libgtest-dev googletest
-          libbenchmark-dev libjack-jackd2-dev xvfb xauth)
+          libbenchmark-dev libjack-jackd2-dev libxsimd-dev xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -32,6 +32,11 @@ foreach(dir IN LISTS ODACHRON_SOURCE_DIRS)
     list(APPEND ODACHRON_SOURCES ${dir_sources})
 endforeach()
 target_sources(TaborixOdachron PRIVATE ${ODACHRON_SOURCES})
+
+# The voice kernels are built once per instruction set, each in its own files; the AVX2 build
+# runs only where the processor has AVX2. No contraction into FMA anywhere in the engine, so
+# every instruction set gives the same results.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/VoiceKernelAvx2.cpp" PROPERTIES COMPILE_OPTIONS "-mavx2")
 target_include_directories(TaborixOdachron PUBLIC "${CMAKE_SOURCE_DIR}")
 
 target_compile_definitions(TaborixOdachron
@@ -54,7 +59,7 @@ target_link_libraries(TaborixOdachron
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
-target_compile_options(TaborixOdachron PUBLIC -Wno-dangling-pointer)
+target_compile_options(TaborixOdachron PUBLIC -Wno-dangling-pointer PRIVATE -ffp-contract=off)
 
 # Tests, benchmarks and tools compile against the library with its include paths and JUCE
 # settings, so they see exactly the code the plug-in runs.

@@ -17,7 +17,7 @@ function(odachron_add_test_program layer)
     set(target odachron_${layer}_tests)
     add_executable(${target} ${sources})
     odachron_link_core(${target})
-    target_link_libraries(${target} PRIVATE odachron_test_support GTest::gtest)
+    target_link_libraries(${target} PRIVATE odachron_test_support odachron_reference GTest::gtest)
     target_compile_definitions(${target} PRIVATE
         ODACHRON_RENDER_TOOL="$<TARGET_FILE:odachron-render>")
     add_dependencies(${target} odachron-render)

@@ -1,0 +1,687 @@
+// The voice block kernels. This file is compiled once per instruction set: a file that
+// includes it defines VOICE_KERNEL_NAMESPACE and VOICE_KERNEL_ARCH first. Every helper here
+// lives in that namespace with internal linkage and calls only C library functions, so the
+// linker can never hand a baseline caller a copy built for a wider instruction set.
+//
+// A voice renders its chunk in stages, each over the whole chunk: the tonal partials into a
+// buffer, the noise sources added on top (drawing in the same order as one sample at a time),
+// then the saturation and the output gains, vectorised over time. The recurrences that decide
+// when a voice ends (amplitudes, envelopes, filter states, the random generator) run exactly
+// as the one-sample-at-a-time rendering runs them; the sines come from phasors re-seeded every
+// chunk from the double phase, or, while the pitch glides, from the phase itself.
+#ifndef VOICE_KERNEL_NAMESPACE
+ #error "define VOICE_KERNEL_NAMESPACE and VOICE_KERNEL_ARCH before including this file"
+#endif
+
+#include "engine/VoiceKernels.h"
+
+#include <xsimd/xsimd.hpp>
+
+#include <cmath>
+#include <cstdint>
+
+namespace VOICE_KERNEL_NAMESPACE
+{
+namespace
+{
+    using Arch = VOICE_KERNEL_ARCH;
+    using Floats = xsimd::batch<float, Arch>;
+    using Doubles = xsimd::batch<double, Arch>;
+
+    constexpr int floatWidth = (int) Floats::size;
+    constexpr int doubleWidth = (int) Doubles::size;
+    constexpr int lanes = 8; // partials, rounded up to whole vectors
+    constexpr int floatBatches = lanes / floatWidth;
+    constexpr int doubleBatches = lanes / doubleWidth;
+    constexpr int maxChunk = voiceKernels::maxChunk;
+
+    constexpr float silence = 1.0e-4f;
+    constexpr float twoPi = 6.28318530717958647692f;
+    constexpr double twoPiDouble = 6.28318530717958647692;
+
+    inline int minInt (int a, int b) noexcept { return a < b ? a : b; }
+    inline int maxInt (int a, int b) noexcept { return a > b ? a : b; }
+
+    /** juce::Random's generator and nextFloat(), mapped to white noise in -1..1. */
+    struct NoiseSource
+    {
+        uint64_t seed;
+
+        float white() noexcept
+        {
+            seed = (seed * 0x5deece66dULL + 11) & 0xffffffffffffULL;
+            const auto bits = (uint32_t) (seed >> 16);
+            float r = (float) bits / 4294967296.0f;
+            if (r == 1.0f)
+                r = 1.0f - 1.1920928955078125e-7f;
+            return 2.0f * r - 1.0f;
+        }
+    };
+
+    struct FilterOut
+    {
+        float lowPass;
+        float bandPass;
+    };
+
+    inline FilterOut tick (SvfState& f, float x) noexcept
+    {
+        const float d = x - f.ic2;
+        const float bp = f.a1 * f.ic1 + f.a2 * d;
+        const float lp = f.ic2 + f.a2 * f.ic1 + f.a3 * d;
+        f.ic1 = 2.0f * bp - f.ic1;
+        f.ic2 = 2.0f * lp - f.ic2;
+        return { lp, f.k * bp };
+    }
+
+    inline void setFilterCoefficients (SvfState& f, float fc, float k, float sampleRate) noexcept
+    {
+        const float limit = 0.45f * sampleRate;
+        const float cutoff = fc < 10.0f ? 10.0f : (limit < fc ? limit : fc);
+        const float g = ::tanf (3.14159265358979323846f * cutoff / sampleRate);
+        f.k = k;
+        f.a1 = 1.0f / (1.0f + g * (g + k));
+        f.a2 = f.a1 * g;
+        f.a3 = f.a2 * g;
+    }
+
+    /** Index of the first of count steps of amp *= decay after which amp is silent; count when
+        none is. Runs the exact steps only when the chunk can reach the threshold. */
+    int firstSilentStep (float amp, float decay, int count) noexcept
+    {
+        if (! (amp > silence))
+            return 0;
+        if ((double) amp * ::pow ((double) decay, (double) count) > (double) silence * 1.001)
+            return count;
+        for (int i = 0; i < count; ++i)
+        {
+            amp *= decay;
+            if (! (amp > silence))
+                return i;
+        }
+        return count;
+    }
+
+    /** The partials first .. first + count - 1 of a voice, one per lane. */
+    struct PartialLanes
+    {
+        alignas (32) float gain[lanes] {};
+        alignas (32) float amp[lanes] {};
+        alignas (32) float decay[lanes] {};
+        alignas (32) double phase[lanes] {};
+        alignas (32) double freq[lanes] {};
+        int first = 0;
+        int count = 0;
+
+        PartialLanes (const Voice& v, int firstPartial, int endPartial) noexcept
+            : first (firstPartial), count (endPartial - firstPartial)
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                const auto p = (size_t) (first + j);
+                gain[j] = v.partialGain[p];
+                amp[j] = v.partialAmp[p];
+                decay[j] = v.partialDecay[p];
+                phase[j] = v.phase[p];
+                // A partial without gain adds exact zeros whatever its phase does.
+                freq[j] = gain[j] != 0.0f ? (double) v.partialFreq[p] : 0.0;
+            }
+        }
+
+        void storeInto (Voice& v) const noexcept
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                const auto p = (size_t) (first + j);
+                v.partialAmp[p] = amp[j];
+                v.phase[p] = phase[j];
+            }
+        }
+    };
+
+    inline void loadFloats (Floats* out, const float* in) noexcept
+    {
+        for (int b = 0; b < floatBatches; ++b)
+            out[b] = Floats::load_aligned (in + b * floatWidth);
+    }
+
+    inline void storeFloats (float* out, const Floats* in) noexcept
+    {
+        for (int b = 0; b < floatBatches; ++b)
+            in[b].store_aligned (out + b * floatWidth);
+    }
+
+    /** Lane values of doubles as floats. */
+    inline void toFloats (Floats* out, const Doubles* in) noexcept
+    {
+        alignas (32) double wide[lanes];
+        alignas (32) float narrow[lanes];
+        for (int b = 0; b < doubleBatches; ++b)
+            in[b].store_aligned (wide + b * doubleWidth);
+        for (int j = 0; j < lanes; ++j)
+            narrow[j] = (float) wide[j];
+        loadFloats (out, narrow);
+    }
+
+    /** The lane sums of floatWidth consecutive samples' partial vectors, one sample per lane. */
+    struct SampleSums
+    {
+        Floats rows[floatWidth];
+        int filled = 0;
+
+        void add (const Floats* partials, float* out, int& written) noexcept
+        {
+            Floats sum = partials[0];
+            for (int b = 1; b < floatBatches; ++b)
+                sum += partials[b];
+            rows[filled++] = sum;
+            if (filled == floatWidth)
+            {
+                xsimd::haddp (rows).store_unaligned (out + written);
+                written += floatWidth;
+                filled = 0;
+            }
+        }
+
+        void flush (float* out, int& written) noexcept
+        {
+            for (int r = 0; r < filled; ++r)
+                out[written++] = xsimd::hadd (rows[r]);
+            filled = 0;
+        }
+    };
+
+    /** One sample of the partials from their sines: out = sine x gain x amp, then amp decays. */
+    inline void partialSample (const Floats* sine, const Floats* gain, Floats* amp, const Floats* decay,
+                               Floats* out) noexcept
+    {
+        for (int b = 0; b < floatBatches; ++b)
+        {
+            out[b] = sine[b] * gain[b] * amp[b];
+            amp[b] = amp[b] * decay[b];
+        }
+    }
+
+    /** Samples [from, to) of the partials at frequency factor m(i) per sample, with the sine taken
+        of the phase itself, as while the pitch glides. glideFactor(i) gives m. */
+    template <typename GlideFactor>
+    void partialsFromPhase (PartialLanes& p, int from, int to, float* out, GlideFactor&& glideFactor) noexcept
+    {
+        Floats gain[floatBatches], amp[floatBatches], decay[floatBatches];
+        loadFloats (gain, p.gain);
+        loadFloats (amp, p.amp);
+        loadFloats (decay, p.decay);
+        Doubles phase[doubleBatches], freq[doubleBatches];
+        for (int b = 0; b < doubleBatches; ++b)
+        {
+            phase[b] = Doubles::load_aligned (p.phase + b * doubleWidth);
+            freq[b] = Doubles::load_aligned (p.freq + b * doubleWidth);
+        }
+        const Doubles one (1.0);
+        const Floats angle (twoPi);
+
+        SampleSums sums;
+        int written = from;
+        for (int i = from; i < to; ++i)
+        {
+            const Doubles m ((double) glideFactor (i));
+            Floats sine[floatBatches];
+            toFloats (sine, phase);
+            for (int b = 0; b < floatBatches; ++b)
+                sine[b] = xsimd::sin (angle * sine[b]);
+            for (int b = 0; b < doubleBatches; ++b)
+            {
+                const Doubles next = phase[b] + freq[b] * m;
+                phase[b] = xsimd::select (next >= one, next - one, next);
+            }
+            Floats partials[floatBatches];
+            partialSample (sine, gain, amp, decay, partials);
+            sums.add (partials, out, written);
+        }
+        sums.flush (out, written);
+
+        storeFloats (p.amp, amp);
+        for (int b = 0; b < doubleBatches; ++b)
+            phase[b].store_aligned (p.phase + b * doubleWidth);
+    }
+
+    /** Samples [from, to) of the partials at their own frequencies, from phasors seeded with the
+        double phase: two interleaved rotations by twice the step, so that the samples do not wait
+        on each other. Leaves the double phase where stepping it to would have. */
+    void partialsFromPhasors (PartialLanes& p, int from, int to, float* out) noexcept
+    {
+        if (to <= from)
+            return;
+        Floats gain[floatBatches], amp[floatBatches], decay[floatBatches];
+        loadFloats (gain, p.gain);
+        loadFloats (amp, p.amp);
+        loadFloats (decay, p.decay);
+
+        Doubles evenRe[doubleBatches], evenIm[doubleBatches], oddRe[doubleBatches], oddIm[doubleBatches];
+        Doubles stepRe[doubleBatches], stepIm[doubleBatches];
+        for (int b = 0; b < doubleBatches; ++b)
+        {
+            const auto phase = Doubles::load_aligned (p.phase + b * doubleWidth);
+            const auto freq = Doubles::load_aligned (p.freq + b * doubleWidth);
+            const auto [s, c] = xsimd::sincos (Doubles (twoPiDouble) * phase);
+            const auto [ws, wc] = xsimd::sincos (Doubles (twoPiDouble) * freq);
+            evenRe[b] = c;
+            evenIm[b] = s;
+            oddRe[b] = c * wc - s * ws;
+            oddIm[b] = c * ws + s * wc;
+            stepRe[b] = wc * wc - ws * ws;
+            stepIm[b] = Doubles (2.0) * wc * ws;
+        }
+
+        SampleSums sums;
+        int written = from;
+        int i = from;
+        for (; i + 1 < to; i += 2)
+        {
+            Floats sine[floatBatches], partials[floatBatches];
+            toFloats (sine, evenIm);
+            partialSample (sine, gain, amp, decay, partials);
+            sums.add (partials, out, written);
+            toFloats (sine, oddIm);
+            partialSample (sine, gain, amp, decay, partials);
+            sums.add (partials, out, written);
+            for (int b = 0; b < doubleBatches; ++b)
+            {
+                const Doubles er = evenRe[b] * stepRe[b] - evenIm[b] * stepIm[b];
+                evenIm[b] = evenRe[b] * stepIm[b] + evenIm[b] * stepRe[b];
+                evenRe[b] = er;
+                const Doubles orr = oddRe[b] * stepRe[b] - oddIm[b] * stepIm[b];
+                oddIm[b] = oddRe[b] * stepIm[b] + oddIm[b] * stepRe[b];
+                oddRe[b] = orr;
+            }
+        }
+        if (i < to)
+        {
+            Floats sine[floatBatches], partials[floatBatches];
+            toFloats (sine, evenIm);
+            partialSample (sine, gain, amp, decay, partials);
+            sums.add (partials, out, written);
+        }
+        sums.flush (out, written);
+        storeFloats (p.amp, amp);
+
+        const double steps = (double) (to - from);
+        for (int j = 0; j < lanes; ++j)
+        {
+            const double next = p.phase[j] + steps * p.freq[j];
+            p.phase[j] = next - ::floor (next);
+        }
+    }
+
+    /** Adds the band-passed noise burst and the low noise to mix over count samples, drawing
+        as the one-sample rendering draws. Returns the first steps after which each is silent. */
+    struct NoiseEnds
+    {
+        int burst;
+        int low;
+    };
+
+    NoiseEnds addNoise (Voice& v, bool lowNoiseOn, int count, float* mix, NoiseSource& random) noexcept
+    {
+        float burstEnvelope = v.noiseEnvelope;
+        float lowEnvelope = v.thumpEnvelope;
+        bool burstOn = burstEnvelope > silence;
+        bool lowOn = lowNoiseOn && lowEnvelope > silence;
+        NoiseEnds ends { burstOn ? count : 0, lowOn ? count : 0 };
+        if (! burstOn && ! lowOn)
+            return ends;
+
+        SvfState burstFilter = v.noiseFilter;
+        SvfState lowFilter = v.thumpFilter;
+        const float burstLevel = v.noiseLevel, burstDecay = v.noiseDecay;
+        const float lowLevel = v.thumpLevel, lowDecay = v.thumpDecay;
+        for (int i = 0; i < count && (burstOn || lowOn); ++i)
+        {
+            float burst = 0.0f;
+            float low = 0.0f;
+            if (burstOn)
+            {
+                burst = tick (burstFilter, random.white()).bandPass * 2.0f * burstLevel * burstEnvelope;
+                burstEnvelope *= burstDecay;
+                if (! (burstEnvelope > silence))
+                {
+                    burstOn = false;
+                    ends.burst = i;
+                }
+            }
+            if (lowOn)
+            {
+                low = tick (lowFilter, random.white()).lowPass * 3.0f * lowLevel * lowEnvelope;
+                lowEnvelope *= lowDecay;
+                if (! (lowEnvelope > silence))
+                {
+                    lowOn = false;
+                    ends.low = i;
+                }
+            }
+            mix[i] = mix[i] + burst + low;
+        }
+        v.noiseEnvelope = burstEnvelope;
+        v.thumpEnvelope = lowEnvelope;
+        v.noiseFilter = burstFilter;
+        v.thumpFilter = lowFilter;
+        return ends;
+    }
+
+    /** How far the voice may render in this chunk before its release ends it, with the release
+        envelope before each sample in envelope when it is moving at all. Leaves the voice's
+        envelope where it is after those samples. */
+    struct ReleaseRun
+    {
+        int samples;
+        bool ends;
+        bool moving;
+    };
+
+    ReleaseRun runRelease (Voice& v, int count, float* envelope) noexcept
+    {
+        if (v.releaseCoef == 1.0f)
+            return { count, false, false };
+        float e = v.releaseEnvelope;
+        for (int i = 0; i < count; ++i)
+        {
+            envelope[i] = e;
+            e *= v.releaseCoef;
+            if (! (e > silence))
+            {
+                v.releaseEnvelope = e;
+                return { i + 1, true, true };
+            }
+        }
+        v.releaseEnvelope = e;
+        return { count, false, true };
+    }
+
+    /** y = tanh (drive x mix); left += y x amp x panLeft and the same on the right, where amp is
+        the voice gain times the release envelope. */
+    void addSaturated (const Voice& v, const float* mix, float drive, const float* release, bool releaseMoving,
+                       float* left, float* right, int count) noexcept
+    {
+        const float gain = v.gain * v.releaseEnvelope; // when it is not moving
+        const Floats panLeft (v.panLeft), panRight (v.panRight), k (drive);
+        int i = 0;
+        for (; i + floatWidth <= count; i += floatWidth)
+        {
+            const Floats y = xsimd::tanh (k * Floats::load_unaligned (mix + i));
+            const Floats amp = releaseMoving ? Floats (v.gain) * Floats::load_unaligned (release + i) : Floats (gain);
+            const Floats out = y * amp;
+            (Floats::load_unaligned (left + i) + out * panLeft).store_unaligned (left + i);
+            (Floats::load_unaligned (right + i) + out * panRight).store_unaligned (right + i);
+        }
+        for (; i < count; ++i)
+        {
+            const float y = ::tanhf (drive * mix[i]);
+            const float amp = releaseMoving ? v.gain * release[i] : gain;
+            left[i] += y * amp * v.panLeft;
+            right[i] += y * amp * v.panRight;
+        }
+    }
+
+    /** The part of a chunk a voice plays: the samples after its start delay, up to where its
+        release would end it. */
+    struct Span
+    {
+        int start;
+        int count;
+    };
+
+    Span consumeDelay (Voice& v, int n) noexcept
+    {
+        const int skip = minInt (v.delaySamples, n);
+        v.delaySamples -= skip;
+        return { skip, n - skip };
+    }
+
+    // ---- membrane and woodClick ----------------------------------------------------------
+
+    void renderStruck (Voice& v, float* left, float* right, int n, NoiseSource& random) noexcept
+    {
+        const Span span = consumeDelay (v, n);
+        if (span.count <= 0)
+            return;
+        left += span.start;
+        right += span.start;
+
+        alignas (32) float mix[maxChunk];
+        alignas (32) float release[maxChunk];
+        const ReleaseRun rel = runRelease (v, span.count, release);
+        const int count = rel.samples;
+        const int age = v.age;
+
+        const int amp0Silent = firstSilentStep (v.partialAmp[0], v.partialDecay[0], count);
+
+        int glideEnd = 0;
+        if (v.glideSemitones > 0.0f)
+            while (glideEnd < count && (float) (age + glideEnd) < v.glideSamples)
+                ++glideEnd;
+
+        PartialLanes partials (v, 0, v.partialCount);
+        const float glideSemitones = v.glideSemitones, glideSamples = v.glideSamples;
+        partialsFromPhase (partials, 0, glideEnd, mix, [=] (int i) {
+            const float remaining = 1.0f - (float) (age + i) / glideSamples;
+            return ::exp2f (glideSemitones * (remaining * remaining) / 12.0f);
+        });
+        partialsFromPhasors (partials, glideEnd, count, mix);
+        partials.storeInto (v);
+
+        for (int i = 0; i < count && age + i < v.attackSamples; ++i)
+            mix[i] *= (float) (age + i) / (float) v.attackSamples;
+
+        const bool lowNoiseOn = v.thumpLevel > 0.0f;
+        const NoiseEnds noiseEnds = addNoise (v, lowNoiseOn, count, mix, random);
+
+        const int modelEnd = maxInt (amp0Silent, maxInt (noiseEnds.burst, lowNoiseOn ? noiseEnds.low : 0));
+        const int rendered = modelEnd < count ? modelEnd + 1 : count;
+        addSaturated (v, mix, 1.2f, release, rel.moving, left, right, rendered);
+
+        v.age += rendered;
+        if (modelEnd < count || rel.ends)
+            v.active = false;
+    }
+
+    // ---- impact --------------------------------------------------------------------------
+
+    void renderImpact (Voice& v, float* left, float* right, int n, NoiseSource& random) noexcept
+    {
+        const Span span = consumeDelay (v, n);
+        if (span.count <= 0)
+            return;
+        left += span.start;
+        right += span.start;
+
+        alignas (32) float mix[maxChunk];
+        alignas (32) float metal[maxChunk];
+        alignas (32) float release[maxChunk];
+        alignas (32) float angle[maxChunk];
+        const ReleaseRun rel = runRelease (v, span.count, release);
+        const int count = rel.samples;
+        const int age = v.age;
+
+        // The boom: its phase steps in double along the falling sweep.
+        const int amp1Silent = firstSilentStep (v.partialAmp[1], v.partialDecay[1], count);
+        double phase = v.phase[0];
+        const double sweepStart = (double) v.sweepStart, sweepEnd = (double) v.sweepEnd;
+        for (int i = 0; i < count; ++i)
+        {
+            const float u0 = (float) (age + i) / v.sweepSamples;
+            const float u = u0 < 1.0f ? u0 : 1.0f;
+            const double falling = 1.0 - (double) u;
+            phase += (sweepStart - sweepEnd) * falling * falling + sweepEnd;
+            if (phase >= 1.0)
+                phase -= ::floor (phase);
+            angle[i] = twoPi * (float) phase;
+        }
+        v.phase[0] = phase;
+
+        float boomAmp = v.partialAmp[0];
+        const float boomDecay = v.partialDecay[0];
+        int amp0Silent = boomAmp > silence ? count : 0;
+        for (int i = 0; i < count; ++i)
+        {
+            mix[i] = v.boomLevel * boomAmp; // the shape follows below
+            boomAmp *= boomDecay;
+            if (amp0Silent == count && ! (boomAmp > silence))
+                amp0Silent = i;
+        }
+        v.partialAmp[0] = boomAmp;
+        {
+            int i = 0;
+            for (; i + floatWidth <= count; i += floatWidth)
+            {
+                const Floats theta = Floats::load_aligned (angle + i);
+                const Floats shape = xsimd::sin (theta) + Floats (0.35f) * xsimd::sin (Floats (2.0f) * theta)
+                                     + Floats (0.18f) * xsimd::sin (Floats (3.0f) * theta);
+                (Floats::load_aligned (mix + i) * shape).store_aligned (mix + i);
+            }
+            for (; i < count; ++i)
+            {
+                const float theta = angle[i];
+                mix[i] *= ::sinf (theta) + 0.35f * ::sinf (2.0f * theta) + 0.18f * ::sinf (3.0f * theta);
+            }
+        }
+
+        PartialLanes partials (v, 1, v.partialCount);
+        partialsFromPhasors (partials, 0, count, metal);
+        partials.storeInto (v);
+        for (int i = 0; i < count; ++i)
+            mix[i] += metal[i];
+
+        const NoiseEnds noiseEnds = addNoise (v, true, count, mix, random);
+
+        const int modelEnd = maxInt (maxInt (amp0Silent, amp1Silent), maxInt (noiseEnds.burst, noiseEnds.low));
+        const int rendered = modelEnd < count ? modelEnd + 1 : count;
+
+        const float gain = v.gain * v.releaseEnvelope;
+        for (int i = 0; i < rendered; ++i)
+            mix[i] *= 1.3f;
+        int i = 0;
+        for (; i + floatWidth <= rendered; i += floatWidth)
+        {
+            const Floats m = xsimd::tanh (Floats::load_aligned (mix + i));
+            const Floats side = Floats (0.3f) * Floats::load_aligned (metal + i);
+            const Floats amp = rel.moving ? Floats (v.gain) * Floats::load_aligned (release + i) : Floats (gain);
+            (Floats::load_unaligned (left + i) + (m + side) * amp * Floats (v.panLeft)).store_unaligned (left + i);
+            (Floats::load_unaligned (right + i) + (m - side) * amp * Floats (v.panRight)).store_unaligned (right + i);
+        }
+        for (; i < rendered; ++i)
+        {
+            const float m = ::tanhf (mix[i]);
+            const float amp = rel.moving ? v.gain * release[i] : gain;
+            left[i] += (m + 0.3f * metal[i]) * amp * v.panLeft;
+            right[i] += (m - 0.3f * metal[i]) * amp * v.panRight;
+        }
+
+        v.age += rendered;
+        if (modelEnd < count || rel.ends)
+            v.active = false;
+    }
+
+    // ---- swell ---------------------------------------------------------------------------
+
+    struct StereoSample
+    {
+        float left = 0.0f;
+        float right = 0.0f;
+    };
+
+    void addRise (Voice& v, int32_t n, float q, float sampleRate, NoiseSource& random, StereoSample& out) noexcept
+    {
+        constexpr float riserDamping = 0.8333333f;
+        if (n % 16 == 0)
+        {
+            const float cutoff = 250.0f * ::powf (v.swellCutoff / 250.0f, q);
+            setFilterCoefficients (v.riserFilterA, cutoff, riserDamping, sampleRate);
+            setFilterCoefficients (v.riserFilterB, 1.1f * cutoff, riserDamping, sampleRate);
+        }
+        const float centre = 1.6f * q * tick (v.riserFilterA, random.white()).bandPass;
+        const float side = q * tick (v.riserFilterB, random.white()).bandPass;
+
+        const float frequency = v.riserStart * ::powf (v.riserEnd / v.riserStart, q);
+        v.phase[1] += (double) frequency / (double) sampleRate;
+        if (v.phase[1] >= 1.0)
+            v.phase[1] -= ::floor (v.phase[1]);
+        const float tone = ::sinf (twoPi * (float) v.phase[1]) * q * v.riserLevel;
+
+        out.left += centre + side + tone;
+        out.right += centre - side + tone;
+    }
+
+    bool addHit (Voice& v, int32_t h, NoiseSource& random, StereoSample& out) noexcept
+    {
+        const float u0 = (float) h / v.sweepSamples;
+        const float u = u0 < 1.0f ? u0 : 1.0f;
+        const double falling = 1.0 - (double) u;
+        v.phase[0] += ((double) v.sweepStart - (double) v.sweepEnd) * falling * falling + (double) v.sweepEnd;
+        if (v.phase[0] >= 1.0)
+            v.phase[0] -= ::floor (v.phase[0]);
+        const float e = ::sinf (twoPi * (float) v.phase[0]);
+        const float a = v.partialAmp[0];
+        v.partialAmp[0] *= v.partialDecay[0];
+
+        const float noise = tick (v.noiseFilter, random.white()).bandPass;
+        const float w = ::tanhf (1.3f * (1.5f * v.noiseEnvelope * noise + e * a)) * v.hitLevel;
+        v.noiseEnvelope *= v.noiseDecay;
+        out.left += w;
+        out.right += w;
+        return v.hitLevel <= 0.0f || (! (v.partialAmp[0] > silence) && ! (v.noiseEnvelope > silence));
+    }
+
+    void renderSwell (Voice& v, float* left, float* right, int n, float sampleRate, NoiseSource& random) noexcept
+    {
+        for (int i = 0; i < n && v.active; ++i)
+        {
+            if (v.delaySamples > 0)
+            {
+                --v.delaySamples;
+                continue;
+            }
+            const int32_t position = v.age++;
+            const int32_t length = v.swellLength;
+            const float t = (float) position / (float) length;
+            StereoSample y;
+            bool ended = false;
+            if (! v.reverse)
+            {
+                if (position < length)
+                    addRise (v, position, ::powf (t, v.swellPower), sampleRate, random, y);
+                else
+                    ended = addHit (v, position - length, random, y);
+            }
+            else
+            {
+                if (position < length)
+                    addRise (v, position, ::powf (1.0f - t, v.swellPower), sampleRate, random, y);
+                const bool hitEnded = addHit (v, position, random, y);
+                ended = position >= length && hitEnded;
+            }
+            const float amp = v.gain * v.releaseEnvelope;
+            v.releaseEnvelope *= v.releaseCoef;
+            left[i] += y.left * amp * v.panLeft;
+            right[i] += y.right * amp * v.panRight;
+            if (ended || ! (v.releaseEnvelope > silence))
+                v.active = false;
+        }
+    }
+}
+
+void renderVoiceChunk (Voice& v, float* left, float* right, int n, float sampleRate, int64_t& seed) noexcept
+{
+    if (! v.active || n <= 0)
+        return;
+    NoiseSource random { (uint64_t) seed };
+    switch (v.model)
+    {
+        case 0:
+        case 1: renderStruck (v, left, right, n, random); break;
+        case 2: renderImpact (v, left, right, n, random); break;
+        case 3: renderSwell (v, left, right, n, sampleRate, random); break;
+        default: v.active = false; break;
+    }
+    seed = (int64_t) random.seed;
+}
+}
