@@ -27,7 +27,7 @@ float setUpSwell (Voice& v, const PadParams& p, const HitShape& hit, const Model
     v.sweepSamples = 0.15f * sr;
     v.partialAmp[0] = 1.0f;
     v.partialDecay[0] = decayCoef (1.6f * hit.envelopeScale, sr);
-    v.noiseLevel = 1.0f;
+    v.noiseLevel = noiseGain (sr); // the riser's noise and the landing's
     v.noiseEnvelope = 1.0f;
     v.noiseDecay = decayCoef (0.12f, sr);
     setFilter (v.noiseFilter, std::min (1800.0f, 0.4f * sr), 1.6666666f, sr);

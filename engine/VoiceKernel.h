@@ -598,8 +598,8 @@ namespace
             setFilterCoefficients (v.riserFilterA, cutoff, riserDamping, sampleRate);
             setFilterCoefficients (v.riserFilterB, 1.1f * cutoff, riserDamping, sampleRate);
         }
-        const float centre = 1.6f * q * tick (v.riserFilterA, random.white()).bandPass;
-        const float side = q * tick (v.riserFilterB, random.white()).bandPass;
+        const float centre = 1.6f * q * v.noiseLevel * tick (v.riserFilterA, random.white()).bandPass;
+        const float side = q * v.noiseLevel * tick (v.riserFilterB, random.white()).bandPass;
 
         const float frequency = v.riserStart * ::powf (v.riserEnd / v.riserStart, q);
         v.phase[1] += (double) frequency / (double) sampleRate;
@@ -624,7 +624,7 @@ namespace
         v.partialAmp[0] *= v.partialDecay[0];
 
         const float noise = tick (v.noiseFilter, random.white()).bandPass;
-        const float w = ::tanhf (1.3f * (1.5f * v.noiseEnvelope * noise + e * a)) * v.hitLevel;
+        const float w = ::tanhf (1.3f * (1.5f * v.noiseLevel * v.noiseEnvelope * noise + e * a)) * v.hitLevel;
         v.noiseEnvelope *= v.noiseDecay;
         out.left += w;
         out.right += w;

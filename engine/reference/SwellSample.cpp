@@ -17,8 +17,8 @@ namespace
             setFilter (v.riserFilterA, cutoff, riserDamping, sampleRate);
             setFilter (v.riserFilterB, 1.1f * cutoff, riserDamping, sampleRate);
         }
-        const float centre = 1.6f * q * filterTick (v.riserFilterA, whiteNoise (random)).bandPass;
-        const float side = q * filterTick (v.riserFilterB, whiteNoise (random)).bandPass;
+        const float centre = 1.6f * q * v.noiseLevel * filterTick (v.riserFilterA, whiteNoise (random)).bandPass;
+        const float side = q * v.noiseLevel * filterTick (v.riserFilterB, whiteNoise (random)).bandPass;
 
         const float frequency = v.riserStart * std::pow (v.riserEnd / v.riserStart, q);
         advancePhase (v.phase[1], (double) frequency / (double) sampleRate);
@@ -36,7 +36,7 @@ namespace
         v.partialAmp[0] *= v.partialDecay[0];
 
         const float noise = filterTick (v.noiseFilter, whiteNoise (random)).bandPass;
-        const float w = std::tanh (1.3f * (1.5f * v.noiseEnvelope * noise + e * a)) * v.hitLevel;
+        const float w = std::tanh (1.3f * (1.5f * v.noiseLevel * v.noiseEnvelope * noise + e * a)) * v.hitLevel;
         v.noiseEnvelope *= v.noiseDecay;
         out.left += w;
         out.right += w;
