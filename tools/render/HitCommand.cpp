@@ -3,7 +3,7 @@
 #include "Commands.h"
 #include "ParameterSettings.h"
 
-#include "engine/WavFile.h"
+#include "common/WavFile.h"
 #include "kit/KitDefinition.h"
 #include "plugin/KitProcessor.h"
 
