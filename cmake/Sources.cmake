@@ -37,6 +37,8 @@ set(ODACHRON_CORE_SOURCES
     engine/RollState.cpp
     engine/SharedReverb.h
     engine/SharedReverb.cpp
+    engine/StereoReverb.h
+    engine/StereoReverb.cpp
     engine/Svf.h
     engine/SvfState.h
     engine/TailTrim.h

@@ -63,7 +63,8 @@ function(odachron_add_test_program folder)
 endfunction()
 
 odachron_add_test_program(core LAYER core SOURCES
-    engine/SharedReverbTest.cpp)
+    engine/SharedReverbTest.cpp
+    engine/StereoReverbTest.cpp)
 
 odachron_add_test_program(kit LAYER plugin SOURCES
     kit/DemoGrooveTest.cpp

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StereoReverb.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** The stereo reverb every kit shares, with a hit-driven gate and a peak meter. */
@@ -21,7 +23,7 @@ public:
     static juce::Reverb::Parameters parametersFor (float size) noexcept;
 
     bool reverbEnabled = true;
-    juce::Reverb reverb;
+    StereoReverb reverb;
     float sampleRate = 48000.0f;
     float gateEnvelope = 1.0f;
     float gateAttackCoef = 0.0f;

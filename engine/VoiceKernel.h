@@ -10,7 +10,7 @@
 // as the one-sample-at-a-time rendering runs them; the sines come from phasors re-seeded every
 // chunk from the double phase, or, while the pitch glides, from the phase itself.
 #ifndef VOICE_KERNEL_NAMESPACE
- #error "define VOICE_KERNEL_NAMESPACE and VOICE_KERNEL_ARCH before including this file"
+ #error "define VOICE_KERNEL_NAMESPACE, VOICE_KERNEL_ARCH and VOICE_KERNEL_AVX2 before including this file"
 #endif
 
 #include "engine/VoiceKernels.h"
@@ -151,16 +151,16 @@ namespace
             in[b].store_aligned (out + b * floatWidth);
     }
 
-    /** Lane values of doubles as floats. */
+    /** Lane values of doubles as floats, in registers (through memory the narrow loads would
+        wait on the wide stores). */
     inline void toFloats (Floats* out, const Doubles* in) noexcept
     {
-        alignas (32) double wide[lanes];
-        alignas (32) float narrow[lanes];
-        for (int b = 0; b < doubleBatches; ++b)
-            in[b].store_aligned (wide + b * doubleWidth);
-        for (int j = 0; j < lanes; ++j)
-            narrow[j] = (float) wide[j];
-        loadFloats (out, narrow);
+#if VOICE_KERNEL_AVX2
+        out[0] = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm256_cvtpd_ps (in[0])), _mm256_cvtpd_ps (in[1]), 1);
+#else
+        for (int b = 0; b < floatBatches; ++b)
+            out[b] = _mm_movelh_ps (_mm_cvtpd_ps (in[2 * b]), _mm_cvtpd_ps (in[2 * b + 1]));
+#endif
     }
 
     /** The lane sums of floatWidth consecutive samples' partial vectors, one sample per lane. */

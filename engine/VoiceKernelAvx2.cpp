@@ -2,4 +2,5 @@
 // results equal the baseline's); only called after the processor has been asked.
 #define VOICE_KERNEL_NAMESPACE voiceKernelAvx2
 #define VOICE_KERNEL_ARCH xsimd::avx2
+#define VOICE_KERNEL_AVX2 1
 #include "engine/VoiceKernel.h"
