@@ -12,12 +12,6 @@ namespace
         return x;
     }
 
-    inline void step (int& index, int size) noexcept
-    {
-        if (++index >= size)
-            index = 0;
-    }
-
     constexpr short combTunings[] { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 }; // at 44100 Hz
     constexpr short allPassTunings[] { 556, 441, 341, 225 };
     constexpr int stereoSpread = 23;
@@ -92,54 +86,115 @@ void StereoReverb::reset() noexcept
         channel.fill (0.0f);
 }
 
+namespace
+{
+    /** Copies count values of a delay line from its index on, wrapping at its end. */
+    inline void readLine (const float* buffer, int size, int index, float* out, int count) noexcept
+    {
+        const int first = std::min (count, size - index);
+        std::copy (buffer + index, buffer + index + first, out);
+        std::copy (buffer, buffer + (count - first), out + first);
+    }
+
+    inline void writeLine (float* buffer, int size, int& index, const float* in, int count) noexcept
+    {
+        const int first = std::min (count, size - index);
+        std::copy (in, in + first, buffer + index);
+        std::copy (in + first, in + count, buffer);
+        index += count;
+        if (index >= size)
+            index -= size;
+    }
+}
+
 void StereoReverb::processStereo (float* left, float* right, int numSamples) noexcept
 {
-    auto& combsL = combs[0];
-    auto& combsR = combs[1];
-    auto& lastL = combLast[0];
-    auto& lastR = combLast[1];
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float input = (left[i] + right[i]) * gain;
-        float outL = 0.0f, outR = 0.0f;
-        const float damp = damping.getNextValue();
-        const float feedbackLevel = feedback.getNextValue();
+    // Within a block no longer than the shortest delay line, every value a line reads was
+    // written before the block, so each stage runs over the whole block in turn; only the combs'
+    // one-pole filters step sample by sample. Each sample's arithmetic is juce::Reverb's.
+    int shortest = maxBlock;
+    for (const auto& channel : allPasses)
+        for (const auto& line : channel)
+            shortest = std::min (shortest, line.size);
+    for (const auto& channel : combs)
+        for (const auto& line : channel)
+            shortest = std::min (shortest, line.size);
+    shortest = std::max (shortest, 1);
 
+    for (int start = 0; start < numSamples; start += shortest)
+        processBlock (left + start, right + start, std::min (shortest, numSamples - start));
+}
+
+void StereoReverb::processBlock (float* left, float* right, int n) noexcept
+{
+    alignas (16) float input[maxBlock], damp[maxBlock], undamp[maxBlock], feedbackLevel[maxBlock];
+    auto& delayed = scratch.delayed;
+    alignas (16) float out[2][maxBlock];
+    for (int i = 0; i < n; ++i)
+    {
+        input[i] = (left[i] + right[i]) * gain;
+        damp[i] = damping.getNextValue();
+        undamp[i] = 1.0f - damp[i];
+        feedbackLevel[i] = feedback.getNextValue();
+    }
+
+    for (size_t ch = 0; ch < 2; ++ch)
         for (size_t j = 0; j < (size_t) numCombs; ++j)
         {
-            auto& cl = combsL[j];
-            const float outputL = cl.buffer[cl.index];
-            lastL[j] = undenormalise ((outputL * (1.0f - damp)) + (lastL[j] * damp));
-            cl.buffer[cl.index] = undenormalise (input + (lastL[j] * feedbackLevel));
-            step (cl.index, cl.size);
-            outL += outputL;
-
-            auto& cr = combsR[j];
-            const float outputR = cr.buffer[cr.index];
-            lastR[j] = undenormalise ((outputR * (1.0f - damp)) + (lastR[j] * damp));
-            cr.buffer[cr.index] = undenormalise (input + (lastR[j] * feedbackLevel));
-            step (cr.index, cr.size);
-            outR += outputR;
+            const auto& line = combs[ch][j];
+            readLine (line.buffer, line.size, line.index, delayed[ch * numCombs + j].data(), n);
         }
 
-        for (size_t j = 0; j < (size_t) numAllPasses; ++j)
+    // The combs' filters, all sixteen at once: one recurrence each.
+    float last[2 * numCombs];
+    for (size_t c = 0; c < 2 * (size_t) numCombs; ++c)
+        last[c] = combLast[c / numCombs][c % numCombs];
+    auto& written = scratch.written;
+    for (int i = 0; i < n; ++i)
+        for (size_t c = 0; c < 2 * (size_t) numCombs; ++c)
         {
-            auto& al = allPasses[0][j];
-            const float bufferedL = al.buffer[al.index];
-            al.buffer[al.index] = undenormalise (outL + (bufferedL * 0.5f));
-            step (al.index, al.size);
-            outL = bufferedL - outL;
-
-            auto& ar = allPasses[1][j];
-            const float bufferedR = ar.buffer[ar.index];
-            ar.buffer[ar.index] = undenormalise (outR + (bufferedR * 0.5f));
-            step (ar.index, ar.size);
-            outR = bufferedR - outR;
+            last[c] = undenormalise ((delayed[c][i] * undamp[i]) + (last[c] * damp[i]));
+            written[c][i] = last[c];
         }
+    for (size_t c = 0; c < 2 * (size_t) numCombs; ++c)
+    {
+        combLast[c / numCombs][c % numCombs] = last[c];
+        float* temp = written[c].data();
+        for (int i = 0; i < n; ++i)
+            temp[i] = undenormalise (input[i] + (temp[i] * feedbackLevel[i]));
+        auto& line = combs[c / numCombs][c % numCombs];
+        writeLine (line.buffer, line.size, line.index, temp, n);
+    }
 
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        float* sum = out[ch];
+        std::fill_n (sum, n, 0.0f);
+        for (size_t j = 0; j < (size_t) numCombs; ++j)
+        {
+            const float* d = delayed[ch * numCombs + j].data();
+            for (int i = 0; i < n; ++i)
+                sum[i] += d[i];
+        }
+        for (auto& line : allPasses[ch])
+        {
+            alignas (16) float buffered[maxBlock], temp[maxBlock];
+            readLine (line.buffer, line.size, line.index, buffered, n);
+            for (int i = 0; i < n; ++i)
+            {
+                temp[i] = undenormalise (sum[i] + (buffered[i] * 0.5f));
+                sum[i] = buffered[i] - sum[i];
+            }
+            writeLine (line.buffer, line.size, line.index, temp, n);
+        }
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
         const float dry = dryGain.getNextValue();
         const float wet1 = wetGain1.getNextValue();
         const float wet2 = wetGain2.getNextValue();
+        const float outL = out[0][i], outR = out[1][i];
         left[i] = outL * wet1 + outR * wet2 + left[i] * dry;
         right[i] = outR * wet1 + outL * wet2 + right[i] * dry;
     }

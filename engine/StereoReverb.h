@@ -21,6 +21,10 @@ public:
 
 private:
     static constexpr int numCombs = 8;
+    static constexpr int maxBlock = 256;
+
+    void processBlock (float* left, float* right, int n) noexcept;
+
     static constexpr int numAllPasses = 4;
 
     struct DelayLine
@@ -36,5 +40,11 @@ private:
     std::array<std::array<DelayLine, numCombs>, 2> combs {};
     std::array<std::array<float, numCombs>, 2> combLast {};
     std::array<std::array<DelayLine, numAllPasses>, 2> allPasses {};
+    struct Scratch
+    {
+        std::array<std::array<float, maxBlock>, 2 * numCombs> delayed; // what each comb reads
+        std::array<std::array<float, maxBlock>, 2 * numCombs> written; // and writes back
+    };
+    Scratch scratch;
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
 };

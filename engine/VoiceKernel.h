@@ -669,6 +669,26 @@ namespace
     }
 }
 
+void saturate (float* x, int n, float gain) noexcept
+{
+    const float root = ::sqrtf (gain);
+    const Floats k (gain), scale (1.25f), divisor (root);
+    int i = 0;
+    for (; i + floatWidth <= n; i += floatWidth)
+        (xsimd::tanh (k * Floats::load_unaligned (x + i)) * scale / divisor).store_unaligned (x + i);
+    if (i < n)
+    {
+        // The last few through the same vector code, so that a sample's result does not
+        // depend on where it falls in the block.
+        alignas (32) float rest[floatWidth] {};
+        for (int j = 0; i + j < n; ++j)
+            rest[j] = x[i + j];
+        (xsimd::tanh (k * Floats::load_aligned (rest)) * scale / divisor).store_aligned (rest);
+        for (int j = 0; i + j < n; ++j)
+            x[i + j] = rest[j];
+    }
+}
+
 void renderVoiceChunk (Voice& v, float* left, float* right, int n, float sampleRate, int64_t& seed) noexcept
 {
     if (! v.active || n <= 0)

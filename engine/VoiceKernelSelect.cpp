@@ -30,4 +30,12 @@ namespace voiceKernels
     {
         sse2Forced.store (force);
     }
+
+    void saturate (float* x, int n, float gain) noexcept
+    {
+        if (chosenSet() == VoiceKernelSet::avx2)
+            voiceKernelAvx2::saturate (x, n, gain);
+        else
+            voiceKernelSse2::saturate (x, n, gain);
+    }
 }

@@ -32,14 +32,19 @@ namespace voiceKernels
     /** Makes engines created from now on use the SSE2 kernels on every processor (or stops
         doing so). For measuring and testing the baseline path. */
     void forceSse2 (bool force) noexcept;
+
+    /** x -> tanh (gain x) x 1.25 / sqrt (gain) over n samples in place, with the chosen set. */
+    void saturate (float* x, int n, float gain) noexcept;
 }
 
 namespace voiceKernelSse2
 {
     void renderVoiceChunk (Voice& v, float* left, float* right, int n, float sampleRate, int64_t& seed) noexcept;
+    void saturate (float* x, int n, float gain) noexcept;
 }
 
 namespace voiceKernelAvx2
 {
     void renderVoiceChunk (Voice& v, float* left, float* right, int n, float sampleRate, int64_t& seed) noexcept;
+    void saturate (float* x, int n, float gain) noexcept;
 }

@@ -1,6 +1,8 @@
 #include "EngineRig.h"
 
+#include "engine/HitRenderer.h"
 #include "engine/OutputStage.h"
+#include "plugin/TreeParameterValues.h"
 #include "support/IdenticalBuffers.h"
 
 namespace
@@ -104,4 +106,38 @@ TEST (RenderHit, TinyLimitsGiveAnEmptyBuffer)
         EXPECT_EQ (buffer.getNumChannels(), 2);
         EXPECT_EQ (buffer.getNumSamples(), 0) << seconds;
     }
+}
+
+TEST (RenderHit, ThePreviewPairIsTwoSingleRenderingsBitForBit)
+{
+    KitProcessor processor;
+    setParameter (processor, "ensemblePlayers", 6);
+    setParameter (processor, "reverbGate", 120);
+    const auto singleHit = [&processor] (int pad, bool withReverb, double seconds) {
+        auto engine = processor.kit.engineFactory (kOfflineSeed);
+        return renderSingleHit (*engine, TreeParameterValues { processor.valueTreeState }, pad, withReverb, sr, seconds);
+    };
+    for (int pad = 0; pad < processor.numPads(); ++pad)
+        for (const double seconds : { 10.0, 0.5 }) // rung out, and cut at the limit
+        {
+            const auto full = processor.renderHit (pad, true, sr, seconds);
+            const auto dry = processor.renderHit (pad, false, sr, seconds);
+            EXPECT_TRUE (identical (full, singleHit (pad, true, seconds))) << "pad " << pad << ", " << seconds << " s";
+            EXPECT_TRUE (identical (dry, singleHit (pad, false, seconds))) << "pad " << pad << ", " << seconds << " s";
+        }
+}
+
+TEST (RenderHit, ADryRequestAfterAParameterMovedRendersAfresh)
+{
+    KitProcessor processor;
+    const int pad = padIndex ("nagado");
+    processor.renderHit (pad, true, sr, 10.0);
+    setParameter (processor, "nagadoTune", 300);
+    const auto dry = processor.renderHit (pad, false, sr, 10.0);
+    auto engine = processor.kit.engineFactory (kOfflineSeed);
+    EXPECT_TRUE (identical (dry, renderSingleHit (*engine, TreeParameterValues { processor.valueTreeState }, pad, false, sr, 10.0)));
+
+    processor.renderHit (pad, true, sr, 10.0);
+    const auto otherPad = processor.renderHit (padIndex ("kachi"), false, sr, 10.0);
+    EXPECT_LT (otherPad.getNumSamples(), (int) (0.2 * sr)) << "the Kachi, not the Nagado kept for the preview";
 }
