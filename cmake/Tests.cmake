@@ -26,7 +26,8 @@ set(ODACHRON_TEST_SOURCES_core
     tests/support/AllocationCounter.h
     tests/support/AllocationCounter.cpp
     tests/support/CoreTestMain.cpp
-    tests/support/IdenticalBuffers.h)
+    tests/support/IdenticalBuffers.h
+    tests/support/PlainParameterValues.h)
 set(ODACHRON_TEST_SOURCES_plugin
     tests/support/SetParameter.h
     tests/support/TestMain.cpp)
@@ -45,13 +46,15 @@ function(odachron_add_test_program folder)
         add_executable(${target} ${sources})
         # Linked directly, the core's object library puts its objects into the program.
         target_link_libraries(${target} PRIVATE odachron_core odachron_core_juce odachron_core_test_support
-            juce::juce_recommended_config_flags)
+            odachron_reference juce::juce_recommended_config_flags)
         target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
     elseif(arg_LAYER STREQUAL "plugin" OR arg_LAYER STREQUAL "editor")
         add_executable(${target} ${sources})
         odachron_link_plugin(${target})
         target_link_libraries(${target} PRIVATE odachron_test_support odachron_reference GTest::gtest)
-        target_compile_definitions(${target} PRIVATE ODACHRON_RENDER_TOOL="$<TARGET_FILE:odachron-render>")
+        target_compile_definitions(${target} PRIVATE
+            ODACHRON_RENDER_TOOL="$<TARGET_FILE:odachron-render>"
+            ODACHRON_HOSTILE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures/hostile")
         add_dependencies(${target} odachron-render)
     else()
         message(FATAL_ERROR "test program ${folder}: unknown layer '${arg_LAYER}'")
@@ -62,16 +65,13 @@ function(odachron_add_test_program folder)
     set(ODACHRON_TEST_SOURCES_${arg_LAYER} ${ODACHRON_TEST_SOURCES_${arg_LAYER}} ${arg_SOURCES} PARENT_SCOPE)
 endfunction()
 
-odachron_add_test_program(core LAYER core SOURCES
-    engine/SharedReverbTest.cpp
-    engine/StereoReverbTest.cpp)
-
 odachron_add_test_program(kit LAYER plugin SOURCES
     kit/DemoGrooveTest.cpp
     kit/KitDefinitionTest.cpp
-    kit/ParameterLayoutTest.cpp)
+    kit/ParameterLayoutTest.cpp
+    kit/ParameterSchemeTest.cpp)
 
-odachron_add_test_program(engine LAYER plugin SOURCES
+odachron_add_test_program(engine LAYER core SOURCES
     engine/AllocationTest.cpp
     engine/EngineReverbTest.cpp
     engine/EngineRig.h
@@ -84,11 +84,15 @@ odachron_add_test_program(engine LAYER plugin SOURCES
     engine/PadChainTest.cpp
     engine/RenderHitTest.cpp
     engine/RollTest.cpp
+    engine/SharedReverbTest.cpp
     engine/SilenceTest.cpp
+    engine/StereoReverbTest.cpp
     engine/VoicesTest.cpp)
 
 odachron_add_test_program(plugin LAYER plugin SOURCES
+    plugin/PreviewPairTest.cpp
     plugin/DefaultNotesTest.cpp
+    plugin/HostileFilesTest.cpp
     plugin/NoteMapTest.cpp
     plugin/OutputStageTest.cpp
     plugin/PluginStateTest.cpp
@@ -96,7 +100,8 @@ odachron_add_test_program(plugin LAYER plugin SOURCES
     plugin/ProcessorHarness.h
     plugin/RealTimeSafetyTest.cpp
     plugin/RecordingEngine.h
-    plugin/RoutingTest.cpp)
+    plugin/RoutingTest.cpp
+    plugin/XmlGuardTest.cpp)
 
 odachron_add_test_program(presets LAYER plugin SOURCES
     presets/FactoryPresetsTest.cpp
@@ -111,5 +116,6 @@ odachron_add_test_program(tools LAYER plugin SOURCES
     tools/RenderToolTest.cpp
     tools/ToolTestSupport.h)
 
+include(EditorTests)
 include(HostTests)
 include(Layering)

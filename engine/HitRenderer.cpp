@@ -1,5 +1,6 @@
 #include "engine/HitRenderer.h"
 
+#include "common/ParameterScheme.h"
 #include "engine/OutputStage.h"
 #include "engine/TailTrim.h"
 
@@ -64,7 +65,7 @@ namespace
 
     float outputLevel (const ParameterValues& values)
     {
-        const auto* output = values.find ("output");
+        const auto* output = values.find (common::masterId::output);
         return output != nullptr ? output->load() : 0.0f;
     }
 

@@ -18,13 +18,13 @@ namespace
     constexpr int block = 480;
 
     /** A hit (with its roll, if any), a second transposed hit, then either a mute or the ring-out. */
-    Trace play (KitProcessor& processor, double sampleRate, int pad, bool living, bool mute, bool withReverb,
+    Trace play (const PlainParameterValues& values, double sampleRate, int pad, bool living, bool mute, bool withReverb,
                 OdachronEngine::SampleByVoiceRenderer reference, VoiceKernelSet set)
     {
         OdachronEngine engine (77);
         engine.useVoiceKernels (set);
         engine.useReferenceRenderer (reference);
-        engine.updateParameters (processor.valueTreeState);
+        engine.updateParameters (values);
         engine.sharedReverb.reverbEnabled = withReverb;
         engine.prepare (sampleRate);
 
@@ -105,22 +105,22 @@ namespace
 
 TEST (FastPath, MatchesTheReferenceForEveryPadRateAndSetting)
 {
-    KitProcessor processor;
+    PlainParameterValues values;
     const auto& pads = padTable();
     for (const auto& c : allCases())
     {
         const auto& pad = pads[(size_t) c.pad];
         const juce::String id (pad.id);
         if (padHasKind (pad, Kind::players))
-            setParameter (processor, id + "Players", (float) c.players);
+            setParameter (values, id + "Players", (float) c.players);
         if (padHasKind (pad, Kind::roll))
-            setParameter (processor, id + "Roll", c.living ? 4.0f : 0.0f); // a build roll when Living is on
+            setParameter (values, id + "Roll", c.living ? 4.0f : 0.0f); // a build roll when Living is on
 
-        const auto reference = play (processor, c.sampleRate, c.pad, c.living, c.mute, false, &renderVoiceReference,
+        const auto reference = play (values, c.sampleRate, c.pad, c.living, c.mute, false, &renderVoiceReference,
                                      VoiceKernelSet::sse2);
         for (const auto set : { VoiceKernelSet::sse2, VoiceKernelSet::avx2 })
         {
-            const auto fast = play (processor, c.sampleRate, c.pad, c.living, c.mute, false, nullptr, set);
+            const auto fast = play (values, c.sampleRate, c.pad, c.living, c.mute, false, nullptr, set);
             const std::string name = describe (c) + (set == VoiceKernelSet::avx2 ? ", AVX2" : ", SSE2");
             EXPECT_EQ (fast.seeds, reference.seeds) << name;
             EXPECT_EQ (fast.activeVoices, reference.activeVoices) << name;
@@ -132,13 +132,13 @@ TEST (FastPath, MatchesTheReferenceForEveryPadRateAndSetting)
 
 TEST (FastPath, MatchesTheReferenceThroughTheReverbOnEveryInstructionSet)
 {
-    KitProcessor processor;
-    setParameter (processor, "ensemblePlayers", 6);
+    PlainParameterValues values;
+    setParameter (values, "ensemblePlayers", 6);
     const int pad = padIndex ("ensemble");
-    const auto reference = play (processor, 48000.0, pad, true, false, true, &renderVoiceReference, VoiceKernelSet::sse2);
+    const auto reference = play (values, 48000.0, pad, true, false, true, &renderVoiceReference, VoiceKernelSet::sse2);
     for (const auto set : { VoiceKernelSet::sse2, VoiceKernelSet::avx2 })
     {
-        const auto fast = play (processor, 48000.0, pad, true, false, true, nullptr, set);
+        const auto fast = play (values, 48000.0, pad, true, false, true, nullptr, set);
         EXPECT_EQ (fast.seeds, reference.seeds);
         EXPECT_LE (largestDifference (fast.audio, reference.audio), 1.0e-5f);
     }

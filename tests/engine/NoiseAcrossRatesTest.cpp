@@ -6,8 +6,7 @@
 #include "EngineRig.h"
 #include "engine/reference/ReferenceModels.h"
 
-#include <juce_dsp/juce_dsp.h>
-
+#include <complex>
 #include <functional>
 
 namespace
@@ -32,26 +31,52 @@ namespace
         v.boomLevel = 0.0f;
     }
 
+    /** In-place radix-2 FFT; data.size() must be a power of two. */
+    void fft (std::vector<std::complex<double>>& data)
+    {
+        const size_t n = data.size();
+        for (size_t i = 1, j = 0; i < n; ++i)
+        {
+            size_t bit = n >> 1;
+            for (; j & bit; bit >>= 1)
+                j ^= bit;
+            j ^= bit;
+            if (i < j)
+                std::swap (data[i], data[j]);
+        }
+        for (size_t length = 2; length <= n; length <<= 1)
+        {
+            const auto step = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi / (double) length);
+            for (size_t start = 0; start < n; start += length)
+            {
+                std::complex<double> w (1.0);
+                for (size_t k = 0; k < length / 2; ++k, w *= step)
+                {
+                    const auto odd = w * data[start + k + length / 2];
+                    data[start + k + length / 2] = data[start + k] - odd;
+                    data[start + k] += odd;
+                }
+            }
+        }
+    }
+
     /** Energy (seconds x amplitude squared) of both channels between bandLow and bandHigh. */
     double bandEnergy (const std::vector<float>& left, const std::vector<float>& right, double sampleRate)
     {
-        int order = 1;
-        while ((1u << order) < left.size())
-            ++order;
-        const auto size = (size_t) 1 << order;
-        juce::dsp::FFT fft (order);
+        size_t size = 1;
+        while (size < left.size())
+            size <<= 1;
+        // Both channels at once: left as the real part, right as the imaginary part.
+        std::vector<std::complex<double>> data (size);
+        for (size_t i = 0; i < left.size(); ++i)
+            data[i] = { left[i], right[i] };
+        fft (data);
         double energy = 0.0;
-        for (const auto* channel : { &left, &right })
+        for (size_t k = 1; k < size / 2; ++k)
         {
-            std::vector<float> data (2 * size, 0.0f);
-            std::copy (channel->begin(), channel->end(), data.begin());
-            fft.performFrequencyOnlyForwardTransform (data.data());
-            for (size_t k = 1; k < size / 2; ++k)
-            {
-                const double frequency = (double) k * sampleRate / (double) size;
-                if (frequency >= bandLow && frequency <= bandHigh)
-                    energy += 2.0 * (double) data[k] * (double) data[k];
-            }
+            const double frequency = (double) k * sampleRate / (double) size;
+            if (frequency >= bandLow && frequency <= bandHigh)
+                energy += 2.0 * (std::norm (data[k]) + std::norm (data[size - k])) / 2.0;
         }
         return energy / ((double) size * sampleRate);
     }
