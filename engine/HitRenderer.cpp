@@ -52,14 +52,13 @@ namespace
             outputStage::applyGainAndClip (buffer.getWritePointer (ch), rendered, gain);
     }
 
-    /** What isActive() would say if the reverb were switched off: voices or rolls. */
+    /** What isActive() would say with the reverb switched off: whether voices or rolls sound. */
     bool activeWithoutReverb (KitEngine& engine)
     {
-        auto& peak = engine.sharedReverb.reverbPeak;
-        const float kept = peak;
-        peak = 0.0f;
+        auto& enabled = engine.sharedReverb.reverbEnabled;
+        enabled = false;
         const bool active = engine.isActive();
-        peak = kept;
+        enabled = true;
         return active;
     }
 
