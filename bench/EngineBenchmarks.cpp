@@ -120,6 +120,14 @@ namespace
         state.counters["seconds"] = frames / 44100.0;
     }
 
+    void printMemory()
+    {
+        OdachronEngine engine (1);
+        engine.prepare (sampleRate);
+        std::printf ("\nMemory per engine at 48 kHz: %zu bytes of state and buffers, %zu bytes of reverb delay lines\n",
+                     sizeof (OdachronEngine), engine.sharedReverb.reverb.delayLineBytes());
+    }
+
     void printSummary()
     {
         const auto& factors = measuredFactors();
@@ -157,5 +165,6 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printSummary();
+    printMemory();
     return 0;
 }

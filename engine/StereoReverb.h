@@ -19,6 +19,9 @@ public:
     void reset() noexcept;
     void processStereo (float* left, float* right, int numSamples) noexcept;
 
+    /** Bytes of the delay lines, allocated by setSampleRate. */
+    size_t delayLineBytes() const noexcept { return storage.size() * sizeof (float); }
+
 private:
     static constexpr int numCombs = 8;
     static constexpr int maxBlock = 256;

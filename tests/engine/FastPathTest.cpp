@@ -1,6 +1,7 @@
 // The block kernels against the one-sample-at-a-time reference rendering: every pad and model,
 // one and six players, Living off and on, four sample rates, rolls and mutes, on both
-// instruction sets. Same random draws, same voice lifetimes, the same audio within 1e-5.
+// instruction sets. Same random draws, same voice lifetimes, the same audio within 1e-5, and
+// no subnormal sample.
 #include "EngineRig.h"
 #include "engine/reference/ReferenceModels.h"
 
@@ -59,6 +60,15 @@ namespace
             trace.activeVoices.push_back (engine.activeVoiceCount());
         }
         return trace;
+    }
+
+    int subnormalSamples (const juce::AudioBuffer<float>& audio)
+    {
+        int count = 0;
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                count += std::fpclassify (audio.getSample (ch, i)) == FP_SUBNORMAL ? 1 : 0;
+        return count;
     }
 
     float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -125,6 +135,7 @@ TEST (FastPath, MatchesTheReferenceForEveryPadRateAndSetting)
             EXPECT_EQ (fast.seeds, reference.seeds) << name;
             EXPECT_EQ (fast.activeVoices, reference.activeVoices) << name;
             EXPECT_LE (largestDifference (fast.audio, reference.audio), 1.0e-5f) << name;
+            EXPECT_EQ (subnormalSamples (fast.audio), 0) << name;
         }
         EXPECT_GT (reference.audio.getMagnitude (2 * c.pad, 0, reference.audio.getNumSamples()), 5.0e-5f) << describe (c);
     }
