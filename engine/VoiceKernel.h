@@ -422,35 +422,49 @@ namespace
         }
     }
 
-    /** The part of a chunk a voice plays: the samples after its start delay, up to where its
-        release would end it. */
-    struct Span
+    /** Where a voice plays in a chunk: after its start delay (which this consumes), for as many
+        samples as its release lets it. Moves left and right to the first sample it plays. */
+    struct ChunkStart
     {
-        int start;
-        int count;
+        int count = 0; // 0: the voice only waits in this chunk
+        ReleaseRun release {};
     };
 
-    Span consumeDelay (Voice& v, int n) noexcept
+    ChunkStart startChunk (Voice& v, int n, float*& left, float*& right, float* releaseEnvelope) noexcept
     {
         const int skip = minInt (v.delaySamples, n);
         v.delaySamples -= skip;
-        return { skip, n - skip };
+        if (n - skip <= 0)
+            return {};
+        left += skip;
+        right += skip;
+        const ReleaseRun release = runRelease (v, n - skip, releaseEnvelope);
+        return { release.samples, release };
+    }
+
+    /** The samples a voice sounds in a chunk of count whose model ends at modelEnd (count or
+        more: not in this chunk). */
+    inline int renderedSamples (int modelEnd, int count) noexcept { return modelEnd < count ? modelEnd + 1 : count; }
+
+    /** Counts the sounded samples into the voice's age; it ends when its model ended within the
+        chunk or its release did. */
+    void endChunk (Voice& v, int modelEnd, const ChunkStart& start) noexcept
+    {
+        v.age += renderedSamples (modelEnd, start.count);
+        if (modelEnd < start.count || start.release.ends)
+            v.active = false;
     }
 
     // ---- membrane and woodClick ----------------------------------------------------------
 
     void renderStruck (Voice& v, float* left, float* right, int n, NoiseSource& random) noexcept
     {
-        const Span span = consumeDelay (v, n);
-        if (span.count <= 0)
-            return;
-        left += span.start;
-        right += span.start;
-
         alignas (32) float mix[maxChunk];
         alignas (32) float release[maxChunk];
-        const ReleaseRun rel = runRelease (v, span.count, release);
-        const int count = rel.samples;
+        const ChunkStart start = startChunk (v, n, left, right, release);
+        const int count = start.count;
+        if (count == 0)
+            return;
         const int age = v.age;
 
         const int amp0Silent = firstSilentStep (v.partialAmp[0], v.partialDecay[0], count);
@@ -476,31 +490,24 @@ namespace
         const NoiseEnds noiseEnds = addNoise (v, lowNoiseOn, count, mix, random);
 
         const int modelEnd = maxInt (amp0Silent, maxInt (noiseEnds.burst, lowNoiseOn ? noiseEnds.low : 0));
-        const int rendered = modelEnd < count ? modelEnd + 1 : count;
-        addSaturated (v, mix, 1.2f, release, rel.moving, left, right, rendered);
-
-        v.age += rendered;
-        if (modelEnd < count || rel.ends)
-            v.active = false;
+        addSaturated (v, mix, 1.2f, release, start.release.moving, left, right, renderedSamples (modelEnd, count));
+        endChunk (v, modelEnd, start);
     }
 
     // ---- impact --------------------------------------------------------------------------
 
     void renderImpact (Voice& v, float* left, float* right, int n, NoiseSource& random) noexcept
     {
-        const Span span = consumeDelay (v, n);
-        if (span.count <= 0)
-            return;
-        left += span.start;
-        right += span.start;
-
         alignas (32) float mix[maxChunk];
         alignas (32) float metal[maxChunk];
         alignas (32) float release[maxChunk];
         alignas (32) float angle[maxChunk];
-        const ReleaseRun rel = runRelease (v, span.count, release);
-        const int count = rel.samples;
+        const ChunkStart start = startChunk (v, n, left, right, release);
+        const int count = start.count;
+        if (count == 0)
+            return;
         const int age = v.age;
+        const ReleaseRun& rel = start.release;
 
         // The boom: its phase steps in double along the falling sweep.
         const int amp1Silent = firstSilentStep (v.partialAmp[1], v.partialDecay[1], count);
@@ -554,7 +561,7 @@ namespace
         const NoiseEnds noiseEnds = addNoise (v, true, count, mix, random);
 
         const int modelEnd = maxInt (maxInt (amp0Silent, amp1Silent), maxInt (noiseEnds.burst, noiseEnds.low));
-        const int rendered = modelEnd < count ? modelEnd + 1 : count;
+        const int rendered = renderedSamples (modelEnd, count);
 
         const float gain = v.gain * v.releaseEnvelope;
         for (int i = 0; i < rendered; ++i)
@@ -576,9 +583,7 @@ namespace
             right[i] += (m - 0.3f * metal[i]) * amp * v.panRight;
         }
 
-        v.age += rendered;
-        if (modelEnd < count || rel.ends)
-            v.active = false;
+        endChunk (v, modelEnd, start);
     }
 
     // ---- swell ---------------------------------------------------------------------------
