@@ -321,51 +321,53 @@ namespace
         int low;
     };
 
+    /** One noise source of a voice in registers: filtered white noise under a decaying envelope. */
+    struct NoiseRun
+    {
+        SvfState filter;
+        float envelope, level, decay;
+        bool on;
+        int silentAfter; // the step after which the envelope is silent; the chunk length if none
+
+        NoiseRun (const SvfState& f, float e, float l, float d, bool enabled, int count) noexcept
+            : filter (f), envelope (e), level (l), decay (d), on (enabled && e > silence), silentAfter (on ? count : 0)
+        {
+        }
+
+        /** The band-passed burst (lowPass false, twice the level) or the low noise (three times). */
+        template <bool lowPass>
+        float step (NoiseSource& random, int i) noexcept
+        {
+            const FilterOut y = tick (filter, random.white());
+            const float out = (lowPass ? y.lowPass * 3.0f : y.bandPass * 2.0f) * level * envelope;
+            envelope *= decay;
+            if (! (envelope > silence))
+            {
+                on = false;
+                silentAfter = i;
+            }
+            return out;
+        }
+    };
+
     NoiseEnds addNoise (Voice& v, bool lowNoiseOn, int count, float* mix, NoiseSource& random) noexcept
     {
-        float burstEnvelope = v.noiseEnvelope;
-        float lowEnvelope = v.thumpEnvelope;
-        bool burstOn = burstEnvelope > silence;
-        bool lowOn = lowNoiseOn && lowEnvelope > silence;
-        NoiseEnds ends { burstOn ? count : 0, lowOn ? count : 0 };
-        if (! burstOn && ! lowOn)
-            return ends;
+        NoiseRun burst (v.noiseFilter, v.noiseEnvelope, v.noiseLevel, v.noiseDecay, true, count);
+        NoiseRun low (v.thumpFilter, v.thumpEnvelope, v.thumpLevel, v.thumpDecay, lowNoiseOn, count);
+        if (! burst.on && ! low.on)
+            return { burst.silentAfter, low.silentAfter };
 
-        SvfState burstFilter = v.noiseFilter;
-        SvfState lowFilter = v.thumpFilter;
-        const float burstLevel = v.noiseLevel, burstDecay = v.noiseDecay;
-        const float lowLevel = v.thumpLevel, lowDecay = v.thumpDecay;
-        for (int i = 0; i < count && (burstOn || lowOn); ++i)
+        for (int i = 0; i < count && (burst.on || low.on); ++i)
         {
-            float burst = 0.0f;
-            float low = 0.0f;
-            if (burstOn)
-            {
-                burst = tick (burstFilter, random.white()).bandPass * 2.0f * burstLevel * burstEnvelope;
-                burstEnvelope *= burstDecay;
-                if (! (burstEnvelope > silence))
-                {
-                    burstOn = false;
-                    ends.burst = i;
-                }
-            }
-            if (lowOn)
-            {
-                low = tick (lowFilter, random.white()).lowPass * 3.0f * lowLevel * lowEnvelope;
-                lowEnvelope *= lowDecay;
-                if (! (lowEnvelope > silence))
-                {
-                    lowOn = false;
-                    ends.low = i;
-                }
-            }
-            mix[i] = mix[i] + burst + low;
+            const float b = burst.on ? burst.step<false> (random, i) : 0.0f;
+            const float l = low.on ? low.step<true> (random, i) : 0.0f;
+            mix[i] = mix[i] + b + l;
         }
-        v.noiseEnvelope = burstEnvelope;
-        v.thumpEnvelope = lowEnvelope;
-        v.noiseFilter = burstFilter;
-        v.thumpFilter = lowFilter;
-        return ends;
+        v.noiseEnvelope = burst.envelope;
+        v.thumpEnvelope = low.envelope;
+        v.noiseFilter = burst.filter;
+        v.thumpFilter = low.filter;
+        return { burst.silentAfter, low.silentAfter };
     }
 
     /** How far the voice may render in this chunk before its release ends it, with the release
