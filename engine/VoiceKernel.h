@@ -112,6 +112,7 @@ namespace
         alignas (32) double freq[lanes] {};
         int first = 0;
         int count = 0;
+        int audible = 1; // lanes up to the last partial still heard; the first lane always runs
 
         PartialLanes (const Voice& v, int firstPartial, int endPartial) noexcept
             : first (firstPartial), count (endPartial - firstPartial)
@@ -123,10 +124,20 @@ namespace
                 amp[j] = v.partialAmp[p];
                 decay[j] = v.partialDecay[p];
                 phase[j] = v.phase[p];
+                // A partial whose gain times amplitude is below 1e-7 adds less than that, and
+                // less and less: it is dropped (for good, its amplitude no longer moving). The
+                // first lane always runs, for the amplitude that ends the voice.
+                if (j > 0 && ! (gain[j] * amp[j] >= 1.0e-7f))
+                    gain[j] = 0.0f;
                 // A partial without gain adds exact zeros whatever its phase does.
                 freq[j] = gain[j] != 0.0f ? (double) v.partialFreq[p] : 0.0;
+                if (gain[j] != 0.0f)
+                    audible = j + 1;
             }
         }
+
+        /** Double vectors that hold every audible lane. */
+        int doubleVectors() const noexcept { return (audible + doubleWidth - 1) / doubleWidth; }
 
         void storeInto (Voice& v) const noexcept
         {
@@ -139,31 +150,43 @@ namespace
         }
     };
 
+    /** Float vectors that hold the lanes of doubleVectors double vectors. */
+    constexpr int floatVectorsFor (int doubleVectors) { return (doubleVectors * doubleWidth + floatWidth - 1) / floatWidth; }
+
+    template <int FB>
     inline void loadFloats (Floats* out, const float* in) noexcept
     {
-        for (int b = 0; b < floatBatches; ++b)
+        for (int b = 0; b < FB; ++b)
             out[b] = Floats::load_aligned (in + b * floatWidth);
     }
 
+    template <int FB>
     inline void storeFloats (float* out, const Floats* in) noexcept
     {
-        for (int b = 0; b < floatBatches; ++b)
+        for (int b = 0; b < FB; ++b)
             in[b].store_aligned (out + b * floatWidth);
     }
 
-    /** Lane values of doubles as floats, in registers (through memory the narrow loads would
-        wait on the wide stores). */
+    /** Lane values of DB double vectors as floats, in registers (through memory the narrow
+        loads would wait on the wide stores); lanes past them are 0. */
+    template <int DB>
     inline void toFloats (Floats* out, const Doubles* in) noexcept
     {
 #if VOICE_KERNEL_AVX2
-        out[0] = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm256_cvtpd_ps (in[0])), _mm256_cvtpd_ps (in[1]), 1);
+        const __m128 low = _mm256_cvtpd_ps (in[0]);
+        const __m128 high = DB > 1 ? _mm256_cvtpd_ps (in[DB > 1 ? 1 : 0]) : _mm_setzero_ps();
+        out[0] = _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
 #else
-        for (int b = 0; b < floatBatches; ++b)
-            out[b] = _mm_movelh_ps (_mm_cvtpd_ps (in[2 * b]), _mm_cvtpd_ps (in[2 * b + 1]));
+        for (int b = 0; 2 * b < DB; ++b)
+        {
+            const __m128 high = 2 * b + 1 < DB ? _mm_cvtpd_ps (in[2 * b + 1 < DB ? 2 * b + 1 : 0]) : _mm_setzero_ps();
+            out[b] = _mm_movelh_ps (_mm_cvtpd_ps (in[2 * b]), high);
+        }
 #endif
     }
 
     /** The lane sums of floatWidth consecutive samples' partial vectors, one sample per lane. */
+    template <int FB>
     struct SampleSums
     {
         Floats rows[floatWidth];
@@ -172,7 +195,7 @@ namespace
         void add (const Floats* partials, float* out, int& written) noexcept
         {
             Floats sum = partials[0];
-            for (int b = 1; b < floatBatches; ++b)
+            for (int b = 1; b < FB; ++b)
                 sum += partials[b];
             rows[filled++] = sum;
             if (filled == floatWidth)
@@ -192,10 +215,11 @@ namespace
     };
 
     /** One sample of the partials from their sines: out = sine x gain x amp, then amp decays. */
+    template <int FB>
     inline void partialSample (const Floats* sine, const Floats* gain, Floats* amp, const Floats* decay,
                                Floats* out) noexcept
     {
-        for (int b = 0; b < floatBatches; ++b)
+        for (int b = 0; b < FB; ++b)
         {
             out[b] = sine[b] * gain[b] * amp[b];
             amp[b] = amp[b] * decay[b];
@@ -204,15 +228,16 @@ namespace
 
     /** Samples [from, to) of the partials at frequency factor m(i) per sample, with the sine taken
         of the phase itself, as while the pitch glides. glideFactor(i) gives m. */
-    template <typename GlideFactor>
+    template <int DB, typename GlideFactor>
     void partialsFromPhase (PartialLanes& p, int from, int to, float* out, GlideFactor&& glideFactor) noexcept
     {
+        constexpr int FB = floatVectorsFor (DB);
         Floats gain[floatBatches], amp[floatBatches], decay[floatBatches];
-        loadFloats (gain, p.gain);
-        loadFloats (amp, p.amp);
-        loadFloats (decay, p.decay);
+        loadFloats<FB> (gain, p.gain);
+        loadFloats<FB> (amp, p.amp);
+        loadFloats<FB> (decay, p.decay);
         Doubles phase[doubleBatches], freq[doubleBatches];
-        for (int b = 0; b < doubleBatches; ++b)
+        for (int b = 0; b < DB; ++b)
         {
             phase[b] = Doubles::load_aligned (p.phase + b * doubleWidth);
             freq[b] = Doubles::load_aligned (p.freq + b * doubleWidth);
@@ -220,46 +245,48 @@ namespace
         const Doubles one (1.0);
         const Floats angle (twoPi);
 
-        SampleSums sums;
+        SampleSums<FB> sums;
         int written = from;
         for (int i = from; i < to; ++i)
         {
             const Doubles m ((double) glideFactor (i));
             Floats sine[floatBatches];
-            toFloats (sine, phase);
-            for (int b = 0; b < floatBatches; ++b)
+            toFloats<DB> (sine, phase);
+            for (int b = 0; b < FB; ++b)
                 sine[b] = xsimd::sin (angle * sine[b]);
-            for (int b = 0; b < doubleBatches; ++b)
+            for (int b = 0; b < DB; ++b)
             {
                 const Doubles next = phase[b] + freq[b] * m;
                 phase[b] = xsimd::select (next >= one, next - one, next);
             }
             Floats partials[floatBatches];
-            partialSample (sine, gain, amp, decay, partials);
+            partialSample<FB> (sine, gain, amp, decay, partials);
             sums.add (partials, out, written);
         }
         sums.flush (out, written);
 
-        storeFloats (p.amp, amp);
-        for (int b = 0; b < doubleBatches; ++b)
+        storeFloats<FB> (p.amp, amp);
+        for (int b = 0; b < DB; ++b)
             phase[b].store_aligned (p.phase + b * doubleWidth);
     }
 
     /** Samples [from, to) of the partials at their own frequencies, from phasors seeded with the
         double phase: two interleaved rotations by twice the step, so that the samples do not wait
         on each other. Leaves the double phase where stepping it to would have. */
+    template <int DB>
     void partialsFromPhasors (PartialLanes& p, int from, int to, float* out) noexcept
     {
+        constexpr int FB = floatVectorsFor (DB);
         if (to <= from)
             return;
         Floats gain[floatBatches], amp[floatBatches], decay[floatBatches];
-        loadFloats (gain, p.gain);
-        loadFloats (amp, p.amp);
-        loadFloats (decay, p.decay);
+        loadFloats<FB> (gain, p.gain);
+        loadFloats<FB> (amp, p.amp);
+        loadFloats<FB> (decay, p.decay);
 
         Doubles evenRe[doubleBatches], evenIm[doubleBatches], oddRe[doubleBatches], oddIm[doubleBatches];
         Doubles stepRe[doubleBatches], stepIm[doubleBatches];
-        for (int b = 0; b < doubleBatches; ++b)
+        for (int b = 0; b < DB; ++b)
         {
             const auto phase = Doubles::load_aligned (p.phase + b * doubleWidth);
             const auto freq = Doubles::load_aligned (p.freq + b * doubleWidth);
@@ -273,19 +300,19 @@ namespace
             stepIm[b] = Doubles (2.0) * wc * ws;
         }
 
-        SampleSums sums;
+        SampleSums<FB> sums;
         int written = from;
         int i = from;
         for (; i + 1 < to; i += 2)
         {
             Floats sine[floatBatches], partials[floatBatches];
-            toFloats (sine, evenIm);
-            partialSample (sine, gain, amp, decay, partials);
+            toFloats<DB> (sine, evenIm);
+            partialSample<FB> (sine, gain, amp, decay, partials);
             sums.add (partials, out, written);
-            toFloats (sine, oddIm);
-            partialSample (sine, gain, amp, decay, partials);
+            toFloats<DB> (sine, oddIm);
+            partialSample<FB> (sine, gain, amp, decay, partials);
             sums.add (partials, out, written);
-            for (int b = 0; b < doubleBatches; ++b)
+            for (int b = 0; b < DB; ++b)
             {
                 const Doubles er = evenRe[b] * stepRe[b] - evenIm[b] * stepIm[b];
                 evenIm[b] = evenRe[b] * stepIm[b] + evenIm[b] * stepRe[b];
@@ -298,18 +325,39 @@ namespace
         if (i < to)
         {
             Floats sine[floatBatches], partials[floatBatches];
-            toFloats (sine, evenIm);
-            partialSample (sine, gain, amp, decay, partials);
+            toFloats<DB> (sine, evenIm);
+            partialSample<FB> (sine, gain, amp, decay, partials);
             sums.add (partials, out, written);
         }
         sums.flush (out, written);
-        storeFloats (p.amp, amp);
+        storeFloats<FB> (p.amp, amp);
 
         const double steps = (double) (to - from);
         for (int j = 0; j < lanes; ++j)
         {
             const double next = p.phase[j] + steps * p.freq[j];
             p.phase[j] = next - ::floor (next);
+        }
+    }
+
+    /** The partials over [from, to): while the pitch glides (glideEnd) from the phase, then from
+        phasors, with as many vectors as the audible partials need. */
+    template <int DB, typename GlideFactor>
+    void renderPartialsWith (PartialLanes& p, int glideEnd, int to, float* out, GlideFactor&& glideFactor) noexcept
+    {
+        partialsFromPhase<DB> (p, 0, glideEnd, out, glideFactor);
+        partialsFromPhasors<DB> (p, glideEnd, to, out);
+    }
+
+    template <typename GlideFactor>
+    void renderPartials (PartialLanes& p, int glideEnd, int to, float* out, GlideFactor&& glideFactor) noexcept
+    {
+        switch (p.doubleVectors())
+        {
+            case 1: renderPartialsWith<1> (p, glideEnd, to, out, glideFactor); break;
+            case 2: renderPartialsWith<2> (p, glideEnd, to, out, glideFactor); break;
+            case 3: renderPartialsWith<3 < doubleBatches ? 3 : doubleBatches> (p, glideEnd, to, out, glideFactor); break;
+            default: renderPartialsWith<doubleBatches> (p, glideEnd, to, out, glideFactor); break;
         }
     }
 
@@ -478,11 +526,10 @@ namespace
 
         PartialLanes partials (v, 0, v.partialCount);
         const float glideSemitones = v.glideSemitones, glideSamples = v.glideSamples;
-        partialsFromPhase (partials, 0, glideEnd, mix, [=] (int i) {
+        renderPartials (partials, glideEnd, count, mix, [=] (int i) {
             const float remaining = 1.0f - (float) (age + i) / glideSamples;
             return ::exp2f (glideSemitones * (remaining * remaining) / 12.0f);
         });
-        partialsFromPhasors (partials, glideEnd, count, mix);
         partials.storeInto (v);
 
         for (int i = 0; i < count && age + i < v.attackSamples; ++i)
@@ -555,7 +602,7 @@ namespace
         }
 
         PartialLanes partials (v, 1, v.partialCount);
-        partialsFromPhasors (partials, 0, count, metal);
+        renderPartials (partials, 0, count, metal, [] (int) { return 1.0f; });
         partials.storeInto (v);
         for (int i = 0; i < count; ++i)
             mix[i] += metal[i];
