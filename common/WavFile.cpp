@@ -6,6 +6,36 @@
 
 namespace
 {
+    constexpr int writeBlockSize = 4096;
+
+    /** Subnormal samples (below about 1.2e-38, far under any audible level) become 0: they
+        are what a fading tail leaves behind, and some players and effects slow down on them. */
+    void flushSubnormals (float* samples, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            if (std::fpclassify (samples[i]) == FP_SUBNORMAL)
+                samples[i] = 0.0f;
+    }
+
+    /** Writes the buffer block by block through a scratch copy whose subnormals are flushed. */
+    bool writeFlushed (juce::AudioFormatWriter& writer, const juce::AudioBuffer<float>& buffer)
+    {
+        const int channels = buffer.getNumChannels();
+        juce::AudioBuffer<float> block (channels, writeBlockSize);
+        for (int start = 0; start < buffer.getNumSamples(); start += writeBlockSize)
+        {
+            const int n = std::min (writeBlockSize, buffer.getNumSamples() - start);
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                block.copyFrom (ch, 0, buffer, ch, start, n);
+                flushSubnormals (block.getWritePointer (ch), n);
+            }
+            if (! writer.writeFromAudioSampleBuffer (block, 0, n))
+                return false;
+        }
+        return true;
+    }
+
     std::unique_ptr<juce::AudioFormatWriter> createWavWriter (std::unique_ptr<juce::OutputStream>& stream,
                                                               double sampleRate, int channels, int bits)
     {
@@ -57,7 +87,7 @@ juce::String writeWav (const juce::File& file, const juce::AudioBuffer<float>& b
         auto writer = createWavWriter (stream, sampleRate, buffer.getNumChannels(), bits);
         if (writer == nullptr)
             return "cannot create a WAV writer for " + file.getFullPathName();
-        if (! writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()) || ! writer->flush())
+        if (! writeFlushed (*writer, buffer) || ! writer->flush())
             return "cannot write " + file.getFullPathName();
     } // the writer completes the header and the stream trims data to what was written
 

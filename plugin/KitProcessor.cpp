@@ -1,6 +1,7 @@
 #include "plugin/KitProcessor.h"
 
 #include "common/ParameterScheme.h"
+#include "plugin/EditorFactory.h"
 
 namespace
 {
@@ -69,7 +70,7 @@ bool KitProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* KitProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return createKitEditor (*this);
 }
 
 bool KitProcessor::hasEditor() const { return true; }

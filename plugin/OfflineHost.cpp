@@ -2,29 +2,13 @@
 
 #include "common/ParameterScheme.h"
 #include "engine/TailTrim.h"
+#include "plugin/FixedPlayHead.h"
 #include "plugin/PlainValue.h"
 
 #include <cmath>
 
 namespace
 {
-    class OfflinePlayHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override { return position; }
-
-        void moveTo (juce::int64 sample, double sampleRate, double bpm)
-        {
-            position.setTimeInSamples (sample);
-            position.setTimeInSeconds ((double) sample / sampleRate);
-            position.setBpm (bpm);
-            position.setIsPlaying (true);
-        }
-
-    private:
-        PositionInfo position;
-    };
-
     /** Appends an event behind every event already in the buffer, in the buffer's own layout
         (sample position, size, bytes). MidiBuffer::addEvent searches the buffer from its start
         for every event it adds, so a block of n events took n * n / 2 steps that way. The
@@ -89,7 +73,7 @@ juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance,
     processor.replaceEngine (processor.kit.engineFactory (offlineEngineSeed));
     processor.prepareToPlay (sampleRate, blockSize);
 
-    OfflinePlayHead playHead;
+    FixedPlayHead playHead;
     processor.setPlayHead (&playHead);
 
     // Checked, so it fits an int: at most maxRenderSeconds at maxSampleRate.
@@ -116,7 +100,8 @@ juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance,
         }
 
         const double seconds = (double) start / sampleRate;
-        playHead.moveTo (start, sampleRate, settings.fixedTempo.value_or (performance.bpmAt (seconds)));
+        playHead.bpm = settings.fixedTempo.value_or (performance.bpmAt (seconds));
+        playHead.moveTo (start, sampleRate);
         processor.processBlock (block, midi);
 
         for (int ch = 0; ch < channels; ++ch)

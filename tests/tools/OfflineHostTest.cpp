@@ -27,6 +27,7 @@ namespace
             buffers.push_back (midi);
             KitProcessor::processBlock (buffer, midi);
         }
+        using KitProcessor::processBlock;
 
         std::vector<Block> blocks;
         std::vector<juce::int64> eventSamples;
