@@ -92,9 +92,11 @@ namespace
             params += child->hasTagName ("PARAM");
             notes += child->hasTagName ("NOTES");
             if (child->hasTagName ("PARAM"))
+            {
                 EXPECT_TRUE (std::isfinite (child->getStringAttribute ("value").getDoubleValue())
                              && child->getStringAttribute ("value").containsOnly ("0123456789.-e"))
                     << child->toString();
+            }
         }
         EXPECT_EQ (params, processor.getParameters().size());
         EXPECT_EQ (notes, 1);
