@@ -111,7 +111,7 @@ odachron_add_test_program(presets LAYER plugin SOURCES
 
 odachron_add_test_program(tools LAYER plugin SOURCES
     tools/HitCommandTest.cpp
-    tools/HostileMidiTest.cpp
+    tools/HostileRenderTest.cpp
     tools/InterruptedWriteTest.cpp
     tools/MidiFileEventsTest.cpp
     tools/OfflineHostTest.cpp

@@ -1,5 +1,5 @@
-// MIDI files that once crashed, aborted or exhausted the renderer, replayed through the reader
-// and the real tool. New cases go into tests/fixtures/hostile/midi.
+// Files that once crashed, aborted, exhausted or poisoned the renderer, replayed through the
+// reader and the real tool. New MIDI cases go into tests/fixtures/hostile/midi.
 #include "ToolTestSupport.h"
 
 #include "plugin/MidiFileEvents.h"
@@ -119,4 +119,30 @@ TEST (HostileMidi, OnlyRegularFilesOfASaneSizeAreRead)
         MidiFileEvents performance;
         EXPECT_TRUE (readMidiFile (file, performance).startsWith ("cannot read ")) << file.getFileName();
     }
+}
+
+TEST (HostilePreset, APresetWithNonFiniteValuesRendersTheDefaultsInFull)
+{
+    // Once this made every O-daiko note NaN, and the render ended after 960 of them.
+    const auto folder = scratchFolder();
+    juce::MidiMessageSequence notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 110), 0.0);
+    notes.addEvent (juce::MidiMessage::noteOff (1, 36), 96.0);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (96);
+    midi.addTrack (notes);
+    const auto in = folder.getChildFile ("odaiko.mid");
+    writeMidi (in, midi);
+
+    const auto preset = juce::File (ODACHRON_HOSTILE_FIXTURES).getChildFile ("documents/nan-under-another-tag.xml");
+    const auto out = folder.getChildFile ("out.wav");
+    const auto run = runTool (folder, { "midi", in.getFullPathName(), "-o", out.getFullPathName(), "--preset",
+                                        preset.getFullPathName(), "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto wav = readWav (out);
+    EXPECT_GT (wav.audio.getNumSamples(), (int) wav.sampleRate) << "an O-daiko hit rings for more than a second";
+    EXPECT_GT (peak (wav.audio), 0.01f);
+    for (int ch = 0; ch < wav.audio.getNumChannels(); ++ch)
+        for (int i = 0; i < wav.audio.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (wav.audio.getSample (ch, i)));
 }
