@@ -1,7 +1,8 @@
 // Files that once hung, crashed or poisoned the plug-in, replayed through every reader that
 // takes them: the plug-in state, a preset file and DefaultNotes.xml. New cases go into
 // tests/fixtures/hostile: xml/ for text the readers must refuse, documents/ for well-formed
-// documents whose content must not get through unchecked.
+// documents whose content must not get through unchecked, state/ for whole state blobs (frame
+// included) that must change nothing.
 #include "plugin/KitProcessor.h"
 #include "support/SetParameter.h"
 
@@ -143,6 +144,17 @@ TEST_F (HostileFiles, RefusedTextChangesNothingAsStatePresetOrDefaultNotes)
         ASSERT_TRUE (file.copyFileTo (processor.defaultNotesFile()));
         KitProcessor next;
         EXPECT_TRUE (next.writeNotes().isEquivalentTo (defaults));
+    }
+}
+
+TEST_F (HostileFiles, RefusedStateBlobsChangeNothing)
+{
+    for (const auto& file : fixtures ("state"))
+    {
+        SCOPED_TRACE (file.getFileName());
+        const auto before = stateOf (processor);
+        load (processor, bytesOf (file));
+        EXPECT_EQ (stateOf (processor), before);
     }
 }
 

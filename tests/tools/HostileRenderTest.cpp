@@ -2,6 +2,7 @@
 // reader and the real tool. New MIDI cases go into tests/fixtures/hostile/midi.
 #include "ToolTestSupport.h"
 
+#include "common/WavFile.h"
 #include "plugin/MidiFileEvents.h"
 #include "plugin/OfflineHost.h"
 
@@ -37,11 +38,32 @@ namespace
     };
 }
 
-TEST (HostileMidi, EveryFixtureIsCoveredAndReadsAsExpected)
+TEST (HostileMidi, EveryFixtureIsRefusedOrRendersFinite)
 {
-    auto files = fixture ({}).findChildFiles (juce::File::findFiles, false, "*.mid");
-    EXPECT_EQ (files.size(), (int) std::size (cases)) << "a fixture without a case below";
+    // Files without a case of their own (inputs a fuzzer found, say) must read or be refused,
+    // and render to finite audio when they are short enough.
+    for (const auto& file : fixture ({}).findChildFiles (juce::File::findFiles, false, "*.mid"))
+    {
+        SCOPED_TRACE (file.getFileName());
+        MidiFileEvents performance;
+        if (readMidiFile (file, performance).isNotEmpty())
+            continue;
+        KitProcessor processor;
+        OfflineRenderSettings settings;
+        settings.sampleRate = 8000.0;
+        settings.tailSeconds = 0.5;
+        OfflineHost host (processor, settings);
+        if (host.checkRenderLength (performance).isEmpty() && performance.endSeconds() < 60.0)
+        {
+            const auto audio = host.render (performance, OfflineHost::Outputs::mainOnly);
+            EXPECT_EQ (audio.getNumSamples(), host.renderLength (performance));
+            EXPECT_TRUE (allSamplesFinite (audio));
+        }
+    }
+}
 
+TEST (HostileMidi, KnownFixturesReadAsExpected)
+{
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.file);
