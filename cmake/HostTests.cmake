@@ -1,7 +1,14 @@
 # Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting, as a host would.
 # Plug-in hosting is switched on for this program only, so it compiles its own copy of JUCE.
-file(GLOB ODACHRON_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/host/*.cpp")
+set(ODACHRON_HOST_TEST_FILES
+    host/BundleHost.h
+    host/BundleHost.cpp
+    host/PluginIdentityTest.cpp
+    host/ProcessingHostTest.cpp)
+list(TRANSFORM ODACHRON_HOST_TEST_FILES PREPEND "${CMAKE_SOURCE_DIR}/tests/" OUTPUT_VARIABLE ODACHRON_HOST_TEST_SOURCES)
 list(APPEND ODACHRON_HOST_TEST_SOURCES "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
+list(TRANSFORM ODACHRON_HOST_TEST_FILES PREPEND "tests/")
+list(APPEND ODACHRON_TEST_SOURCES_top ${ODACHRON_HOST_TEST_FILES})
 
 juce_add_console_app(odachron_host_tests PRODUCT_NAME "odachron_host_tests")
 target_sources(odachron_host_tests PRIVATE ${ODACHRON_HOST_TEST_SOURCES})

@@ -1,6 +1,6 @@
-# The plug-in. JUCE's shared-code target "TaborixOdachron" is the one static library that holds
-# the JUCE modules and all of our code (plugin/, kit/, common/, engine/, presets/, editor/);
-# the VST3, LV2 and Standalone wrappers, the tests, the benchmarks and the tools link it.
+# The plug-in. JUCE's shared-code target "TaborixOdachron" holds the JUCE modules, the plugin
+# layer, the editor layer and the core's objects; the VST3, LV2 and Standalone wrappers, the
+# tools, the benchmarks and the plugin-layer tests link it.
 
 set(ODACHRON_LV2_URI "https://corvalen.com/plugins/taborix-odachron")
 set_directory_properties(PROPERTIES JUCE_LV2_COPY_DIR "${CMAKE_BINARY_DIR}/installed/lv2")
@@ -24,24 +24,17 @@ juce_add_plugin(TaborixOdachron
     FORMATS VST3 LV2 Standalone
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-set(ODACHRON_SOURCE_DIRS plugin kit common engine presets editor)
-set(ODACHRON_SOURCES)
-foreach(dir IN LISTS ODACHRON_SOURCE_DIRS)
-    file(GLOB dir_sources CONFIGURE_DEPENDS
-        "${CMAKE_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_SOURCE_DIR}/${dir}/*.h")
-    list(APPEND ODACHRON_SOURCES ${dir_sources})
-endforeach()
-target_sources(TaborixOdachron PRIVATE ${ODACHRON_SOURCES})
+list(TRANSFORM ODACHRON_PLUGIN_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/" OUTPUT_VARIABLE plugin_sources)
+list(TRANSFORM ODACHRON_EDITOR_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/" OUTPUT_VARIABLE editor_sources)
+target_sources(TaborixOdachron PRIVATE
+    ${plugin_sources}
+    ${editor_sources}
+    $<TARGET_OBJECTS:odachron_core>)
 target_include_directories(TaborixOdachron PUBLIC "${CMAKE_SOURCE_DIR}")
 
 target_compile_definitions(TaborixOdachron
     PUBLIC
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
-        JUCE_VST3_CAN_REPLACE_VST2=0
-        JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_USE_FLAC=0
-        JUCE_USE_OGGVORBIS=0
+        ${ODACHRON_JUCE_SETTINGS}
         JUCE_JACK=1
         JUCE_ALSA=1
         JucePlugin_LV2URI="${ODACHRON_LV2_URI}")
@@ -58,7 +51,7 @@ target_compile_options(TaborixOdachron PUBLIC -Wno-dangling-pointer)
 
 # Tests, benchmarks and tools compile against the library with its include paths and JUCE
 # settings, so they see exactly the code the plug-in runs.
-function(odachron_link_core target)
+function(odachron_link_plugin target)
     target_link_libraries(${target} PRIVATE TaborixOdachron)
     target_include_directories(${target} PRIVATE
         $<TARGET_PROPERTY:TaborixOdachron,INCLUDE_DIRECTORIES>)

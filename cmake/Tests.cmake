@@ -1,32 +1,113 @@
-# One test program per layer. Each links the same library the plug-in is built from; the host
-# tests instead load the built bundles through JUCE's plug-in hosting.
+# The test programs, one per layer folder under tests/. Each program is one call below that
+# names its layer and lists its files: a new test file is one line, a new test folder one call.
+# The "layering" test fails when a test file is in no program.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-file(GLOB ODACHRON_TEST_SUPPORT CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
-add_library(odachron_test_support STATIC ${ODACHRON_TEST_SUPPORT})
-odachron_link_core(odachron_test_support)
+# Support for the core programs: the allocation counter and a main that gives HOME a path
+# that must never be created.
+add_library(odachron_core_test_support STATIC
+    "${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp"
+    "${CMAKE_SOURCE_DIR}/tests/support/CoreTestMain.cpp")
+target_link_libraries(odachron_core_test_support PUBLIC odachron_core_juce_headers GTest::gtest)
+target_include_directories(odachron_core_test_support PUBLIC "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}")
+
+# Support for the plugin-layer programs: the same counter and a main with a temporary HOME and
+# JUCE's message manager.
+add_library(odachron_test_support STATIC
+    "${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp"
+    "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
+odachron_link_plugin(odachron_test_support)
 target_link_libraries(odachron_test_support PUBLIC GTest::gtest)
 target_include_directories(odachron_test_support PUBLIC "${CMAKE_SOURCE_DIR}/tests")
 
-function(odachron_add_test_program layer)
-    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${layer}/*.cpp")
-    if(NOT sources)
-        return()
+# Every registered test file by layer, for the layering check.
+set(ODACHRON_TEST_SOURCES_core
+    tests/support/AllocationCounter.h
+    tests/support/AllocationCounter.cpp
+    tests/support/CoreTestMain.cpp
+    tests/support/IdenticalBuffers.h)
+set(ODACHRON_TEST_SOURCES_plugin
+    tests/support/SetParameter.h
+    tests/support/TestMain.cpp)
+set(ODACHRON_TEST_SOURCES_editor)
+set(ODACHRON_TEST_SOURCES_top)
+
+# odachron_add_test_program(<folder> LAYER core|plugin|editor SOURCES <files under tests/>...)
+# builds odachron_<folder>_tests and registers its cases with ctest under the label <folder>.
+# core programs link only the core and the JUCE modules it needs; plugin and editor programs
+# link the plug-in's shared code.
+function(odachron_add_test_program folder)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "LAYER" "SOURCES")
+    set(target odachron_${folder}_tests)
+    list(TRANSFORM arg_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/tests/" OUTPUT_VARIABLE sources)
+    if(arg_LAYER STREQUAL "core")
+        add_executable(${target} ${sources})
+        # Linked directly, the core's object library puts its objects into the program.
+        target_link_libraries(${target} PRIVATE odachron_core odachron_core_juce odachron_core_test_support
+            juce::juce_recommended_config_flags)
+        target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
+    elseif(arg_LAYER STREQUAL "plugin" OR arg_LAYER STREQUAL "editor")
+        add_executable(${target} ${sources})
+        odachron_link_plugin(${target})
+        target_link_libraries(${target} PRIVATE odachron_test_support GTest::gtest)
+        target_compile_definitions(${target} PRIVATE ODACHRON_RENDER_TOOL="$<TARGET_FILE:odachron-render>")
+        add_dependencies(${target} odachron-render)
+    else()
+        message(FATAL_ERROR "test program ${folder}: unknown layer '${arg_LAYER}'")
     endif()
-    set(target odachron_${layer}_tests)
-    add_executable(${target} ${sources})
-    odachron_link_core(${target})
-    target_link_libraries(${target} PRIVATE odachron_test_support GTest::gtest)
-    target_compile_definitions(${target} PRIVATE
-        ODACHRON_RENDER_TOOL="$<TARGET_FILE:odachron-render>")
-    add_dependencies(${target} odachron-render)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${layer})
+    target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/${folder}")
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${folder})
+    list(TRANSFORM arg_SOURCES PREPEND "tests/")
+    set(ODACHRON_TEST_SOURCES_${arg_LAYER} ${ODACHRON_TEST_SOURCES_${arg_LAYER}} ${arg_SOURCES} PARENT_SCOPE)
 endfunction()
 
-foreach(layer IN ITEMS kit engine plugin presets tools)
-    odachron_add_test_program(${layer})
-endforeach()
+odachron_add_test_program(core LAYER core SOURCES
+    engine/SharedReverbTest.cpp)
+
+odachron_add_test_program(kit LAYER plugin SOURCES
+    kit/DemoGrooveTest.cpp
+    kit/KitDefinitionTest.cpp
+    kit/ParameterLayoutTest.cpp)
+
+odachron_add_test_program(engine LAYER plugin SOURCES
+    engine/AllocationTest.cpp
+    engine/EngineReverbTest.cpp
+    engine/EngineRig.h
+    engine/ExtremeSettingsTest.cpp
+    engine/LivingTest.cpp
+    engine/MembraneReferenceTest.cpp
+    engine/ModelsTest.cpp
+    engine/PadChainTest.cpp
+    engine/RenderHitTest.cpp
+    engine/RollTest.cpp
+    engine/SilenceTest.cpp
+    engine/VoicesTest.cpp)
+
+odachron_add_test_program(plugin LAYER plugin SOURCES
+    plugin/DefaultNotesTest.cpp
+    plugin/NoteMapTest.cpp
+    plugin/OutputStageTest.cpp
+    plugin/PluginStateTest.cpp
+    plugin/ProcessBlockTest.cpp
+    plugin/ProcessorHarness.h
+    plugin/RealTimeSafetyTest.cpp
+    plugin/RecordingEngine.h
+    plugin/RoutingTest.cpp)
+
+odachron_add_test_program(presets LAYER plugin SOURCES
+    presets/FactoryPresetsTest.cpp
+    presets/PresetFixture.h
+    presets/PresetManagerTest.cpp
+    presets/PresetSafetyTest.cpp)
+
+odachron_add_test_program(tools LAYER plugin SOURCES
+    tools/HitCommandTest.cpp
+    tools/MidiFileEventsTest.cpp
+    tools/OfflineHostTest.cpp
+    tools/RenderToolTest.cpp
+    tools/ToolTestSupport.h)
 
 include(EditorTests)
 include(HostTests)
+include(Layering)

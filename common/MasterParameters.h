@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ParameterBuilders.h"
+#include "kit/KitDefinition.h"
 
 namespace common
 {

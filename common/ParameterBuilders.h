@@ -2,6 +2,8 @@
 
 #include "kit/KitTypes.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace common
 {
     using ParameterList = std::vector<std::unique_ptr<juce::RangedAudioParameter>>;

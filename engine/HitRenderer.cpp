@@ -1,6 +1,5 @@
 #include "engine/HitRenderer.h"
 
-#include "engine/KitEngine.h"
 #include "engine/OutputStage.h"
 #include "engine/TailTrim.h"
 
@@ -53,22 +52,21 @@ namespace
     }
 }
 
-juce::AudioBuffer<float> renderSingleHit (const KitDefinition& kit, juce::AudioProcessorValueTreeState& state,
+juce::AudioBuffer<float> renderSingleHit (KitEngine& engine, const ParameterValues& values,
                                           int pad, bool withReverb, double sampleRate, double maxSeconds)
 {
-    auto engine = kit.engineFactory (kOfflineSeed);
-    engine->updateParameters (state);
-    engine->sharedReverb.reverbEnabled = withReverb;
-    const auto* output = state.getRawParameterValue ("output");
+    engine.updateParameters (values);
+    engine.sharedReverb.reverbEnabled = withReverb;
+    const auto* output = values.find ("output");
     const float outputDb = output != nullptr ? output->load() : 0.0f;
 
-    engine->prepare (sampleRate);
-    engine->triggerPad (pad, 0, false, 1.0f, 0.0f);
-    engine->stopRoll (pad);
+    engine.prepare (sampleRate);
+    engine.triggerPad (pad, 0, false, 1.0f, 0.0f);
+    engine.stopRoll (pad);
 
     juce::AudioBuffer<float> buffer (2, lengthInSamples (maxSeconds, sampleRate));
     buffer.clear();
-    const int rendered = buffer.getNumSamples() > 0 ? renderUntilSilent (*engine, buffer, sampleRate) : 0;
+    const int rendered = buffer.getNumSamples() > 0 ? renderUntilSilent (engine, buffer, sampleRate) : 0;
 
     applyOutputStage (buffer, rendered, outputDb);
     const int length = tailTrim::trimmedLength (buffer, rendered, sampleRate);

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "kit/KitTypes.h"
+#include "engine/KitEngine.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
-/** Renders one full-velocity hit of pad, Living off and no roll, with a fresh engine made by
-    the kit's factory with a fixed seed, so equal parameters always give equal samples. Applies
-    the output level and soft clip, trims the silent end and fades the last 64 samples. */
-juce::AudioBuffer<float> renderSingleHit (const KitDefinition& kit, juce::AudioProcessorValueTreeState& state,
+/** Renders one full-velocity hit of pad, Living off and no roll, with engine, which must be
+    fresh from the kit's factory with the fixed seed kOfflineSeed, so equal parameters always
+    give equal samples. Reads the parameters (and the output level) from values. Applies the
+    output level and soft clip, trims the silent end and fades the last 64 samples. */
+juce::AudioBuffer<float> renderSingleHit (KitEngine& engine, const ParameterValues& values,
                                           int pad, bool withReverb, double sampleRate, double maxSeconds);
 
 /** The seed of every offline rendering. */

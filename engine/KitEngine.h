@@ -1,9 +1,10 @@
 #pragma once
 
 #include "engine/EngineOutputs.h"
+#include "engine/ParameterValues.h"
 #include "engine/SharedReverb.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+namespace juce { class AudioProcessorValueTreeState; }
 
 /** The synthesis engine the processor drives. All calls to one instance come from one thread. */
 class KitEngine
@@ -13,7 +14,12 @@ public:
 
     virtual void prepare (double sampleRate) = 0;
     virtual void reset() = 0;
-    virtual void updateParameters (juce::AudioProcessorValueTreeState& state) = 0;
+    /** Takes a snapshot of every parameter. The first call looks the values up by ID, which
+        allocates; later calls only read them. */
+    virtual void updateParameters (const ParameterValues& values) = 0;
+    /** The same from the plug-in's parameter tree: the one place where the engine meets the
+        tree, defined in the plug-in layer (plugin/TreeParameterValues.cpp). */
+    void updateParameters (juce::AudioProcessorValueTreeState& state);
     virtual void triggerPad (int pad, int variant, bool living, float velocity, float semitones) = 0;
     virtual void releasePad (int pad) = 0;
     virtual void stopRoll (int pad) { juce::ignoreUnused (pad); }

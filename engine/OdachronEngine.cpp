@@ -2,7 +2,7 @@
 
 #include "engine/ModelMath.h"
 #include "engine/OutputStage.h"
-#include "kit/KitDefinition.h"
+#include "kit/PadTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,10 +42,10 @@ void OdachronEngine::reset()
     sharedReverb.reset();
 }
 
-void OdachronEngine::updateParameters (juce::AudioProcessorValueTreeState& state)
+void OdachronEngine::updateParameters (const ParameterValues& values)
 {
     if (! parameterCache.isResolved())
-        parameterCache.resolve (state);
+        parameterCache.resolve (values);
 
     MasterValues master;
     parameterCache.read (pads, master);

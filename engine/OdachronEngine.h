@@ -20,7 +20,8 @@ public:
 
     void prepare (double sampleRate) override;
     void reset() override;
-    void updateParameters (juce::AudioProcessorValueTreeState& state) override;
+    void updateParameters (const ParameterValues& values) override;
+    using KitEngine::updateParameters;
     void triggerPad (int pad, int variant, bool living, float velocity, float semitones) override;
     void releasePad (int pad) override;
     void stopRoll (int pad) override;

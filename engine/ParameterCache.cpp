@@ -1,19 +1,19 @@
 #include "engine/ParameterCache.h"
 
 #include "common/IdPool.h"
-#include "kit/KitDefinition.h"
+#include "kit/PadTable.h"
 
 namespace
 {
     constexpr const char* flagSuffixes[] { "LivPitch", "LivTone", "LivEnv", "LivTiming" };
 
-    std::atomic<float>* lookUp (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    std::atomic<float>* lookUp (const ParameterValues& source, const juce::String& id)
     {
-        return state.getRawParameterValue (common::internId (id));
+        return source.find (common::internId (id));
     }
 }
 
-void ParameterCache::resolve (juce::AudioProcessorValueTreeState& state)
+void ParameterCache::resolve (const ParameterValues& source)
 {
     const auto& table = padTable();
     const size_t pads = std::min (table.size(), (size_t) kEnginePads);
@@ -22,17 +22,17 @@ void ParameterCache::resolve (juce::AudioProcessorValueTreeState& state)
         const auto& row = table[pad];
         for (int kind = 0; kind < numParamKinds; ++kind)
         {
-            values[pad][(size_t) kind] = lookUp (state, juce::String (row.id) + kindNames[(size_t) kind]);
+            values[pad][(size_t) kind] = lookUp (source, juce::String (row.id) + kindNames[(size_t) kind]);
             percent[pad][(size_t) kind] = isPercentKind (row, kind);
         }
         for (size_t f = 0; f < numFlags; ++f)
-            flags[pad][f] = lookUp (state, juce::String (row.id) + flagSuffixes[f]);
+            flags[pad][f] = lookUp (source, juce::String (row.id) + flagSuffixes[f]);
     }
     // Filled last: a non-null reverbSize marks the cache as complete.
-    reverbGate = state.getRawParameterValue ("reverbGate");
-    reverbReturn = state.getRawParameterValue ("reverbReturn");
-    velocity = state.getRawParameterValue ("velocity");
-    reverbSize = state.getRawParameterValue ("reverbSize");
+    reverbGate = source.find ("reverbGate");
+    reverbReturn = source.find ("reverbReturn");
+    velocity = source.find ("velocity");
+    reverbSize = source.find ("reverbSize");
 }
 
 void ParameterCache::read (std::array<PadParams, kEnginePads>& pads, MasterValues& master) const noexcept

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "engine/PadParams.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "engine/ParameterValues.h"
 
 #include <array>
 #include <atomic>
@@ -25,7 +24,7 @@ public:
     bool isResolved() const noexcept { return reverbSize != nullptr; }
 
     /** Looks every pointer up (allocates: IDs are interned). */
-    void resolve (juce::AudioProcessorValueTreeState& state);
+    void resolve (const ParameterValues& source);
 
     /** Copies the current values into pads and master, scaled as the engine uses them. */
     void read (std::array<PadParams, kEnginePads>& pads, MasterValues& master) const noexcept;

@@ -1,4 +1,4 @@
-#include "kit/KitDefinition.h"
+#include "kit/PadTable.h"
 
 #include <initializer_list>
 

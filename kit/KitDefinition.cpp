@@ -97,17 +97,3 @@ const KitDefinition& kitDefinition()
     static const KitDefinition kit = buildKit();
     return kit;
 }
-
-int padIndexOf (const juce::String& id)
-{
-    const auto& table = padTable();
-    for (size_t i = 0; i < table.size(); ++i)
-        if (id == table[i].id)
-            return (int) i;
-    return -1;
-}
-
-void setPadValue (std::vector<PresetValue>& values, int pad, int kind, float value)
-{
-    values.push_back ({ padParamId (padTable()[(size_t) pad], kindNames[(size_t) kind]), value });
-}

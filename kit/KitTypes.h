@@ -1,14 +1,9 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <vector>
-
-class KitEngine;
 
 /** Unit and kind of a pad's sound parameter; decides how the parameter is built. */
 enum class ParamType : int32_t
@@ -76,45 +71,6 @@ struct PadDefinition
     float living = 0.0f;
 };
 
-struct PadInfo
-{
-    juce::String name;
-    juce::Colour colour;
-    int32_t defaultNote = 0;
-    const char* muteParamId = "";
-    const char* ownOutParamId = "";
-    int32_t page = 0;
-};
-
-struct ToggleItem
-{
-    const char* paramId = "";
-    juce::String label;
-};
-
-struct ControlSpec
-{
-    enum : int32_t { knob = 0, choiceBox = 1, toggleButton = 2, knobWithTargets = 3 };
-
-    int32_t kind = knob;
-    const char* paramId = "";
-    juce::String label;
-    juce::String tooltip;
-    std::vector<ToggleItem> targets;
-};
-
-struct GroupSpec
-{
-    juce::String title;
-    std::vector<ControlSpec> controls;
-};
-
-struct PageSpec
-{
-    std::vector<std::vector<GroupSpec>> rows;
-    juce::Colour colour;
-};
-
 struct DefaultNote
 {
     int32_t note = 0;
@@ -133,21 +89,4 @@ struct FactoryPreset
 {
     const char* name = "";
     std::vector<PresetValue> values;
-};
-
-/** The one immutable description of the instrument that the generic machinery plays. */
-struct KitDefinition
-{
-    juce::String name;
-    juce::String presetExtension;
-    juce::String unitNoun;
-    std::vector<PadInfo> pads;
-    std::vector<DefaultNote> defaultNotes;
-    std::vector<PageSpec> pages;
-    std::function<juce::AudioProcessorValueTreeState::ParameterLayout()> layoutFactory;
-    std::function<std::unique_ptr<KitEngine> (juce::int64 seed)> engineFactory;
-    std::vector<FactoryPreset> factoryPresets;
-    int32_t factoryPresetVersion = 1;
-    int32_t padsPerRow = 5;
-    double tailSeconds = 4.0;
 };

@@ -1,4 +1,6 @@
-#include "kit/KitDefinition.h"
+#include "kit/PadTable.h"
+
+#include "common/IdPool.h"
 
 const std::array<const char*, numParamKinds> kindNames {
     "Tune", "Skin", "Stick", "Body", "Players", "Spread", "Roll", "Tone", "Decay",
@@ -99,4 +101,18 @@ const std::vector<PadDefinition>& padTable()
 {
     static const std::vector<PadDefinition> table = buildPadTable();
     return table;
+}
+
+int padIndexOf (const juce::String& id)
+{
+    const auto& table = padTable();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (id == table[i].id)
+            return (int) i;
+    return -1;
+}
+
+void setPadValue (std::vector<PresetValue>& values, int pad, int kind, float value)
+{
+    values.push_back ({ common::internId (juce::String (padTable()[(size_t) pad].id) + kindNames[(size_t) kind]), value });
 }

@@ -2,6 +2,8 @@
 
 #include "kit/KitTypes.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 /** Presets on disk: one XML file per preset below the user's presets folder. */
 class PresetManager
 {

@@ -1,7 +1,6 @@
 // The shared reverb: its gate, its peak meter and how it starts after prepare.
 #include "engine/SharedReverb.h"
-#include "kit/KitDefinition.h"
-#include "engine/KitEngine.h"
+#include "engine/OdachronEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +106,7 @@ TEST (SharedReverb, StartsWetOnlyRightAfterPrepare)
 
 TEST (KitEngineBase, RenderingNothingChangesNothing)
 {
-    auto engine = kitDefinition().engineFactory (1);
+    std::unique_ptr<KitEngine> engine = std::make_unique<OdachronEngine> (1); // as the kit's factory makes it
     engine->prepare (rate);
     engine->sharedReverb.reverbPeak = 0.5f;
     EngineOutputs outputs;

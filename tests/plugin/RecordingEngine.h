@@ -19,7 +19,7 @@ public:
 
     void prepare (double) override { sounding.fill (false); }
     void reset() override { sounding.fill (false); }
-    void updateParameters (juce::AudioProcessorValueTreeState&) override { ++updates; }
+    void updateParameters (const ParameterValues&) override { ++updates; }
     void setTempo (double bpm) override { tempos.push_back (bpm); }
 
     void triggerPad (int pad, int variant, bool living, float velocity, float semitones) override

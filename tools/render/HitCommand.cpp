@@ -4,7 +4,7 @@
 #include "PadArgument.h"
 #include "ParameterSettings.h"
 
-#include "engine/WavFile.h"
+#include "common/WavFile.h"
 #include "kit/KitDefinition.h"
 #include "plugin/KitProcessor.h"
 

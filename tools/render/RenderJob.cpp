@@ -3,7 +3,7 @@
 #include "BufferStats.h"
 #include "ProgressBar.h"
 
-#include "engine/WavFile.h"
+#include "common/WavFile.h"
 #include "plugin/OfflineHost.h"
 #include "plugin/PresetSelection.h"
 

@@ -1,4 +1,4 @@
-#include "engine/WavFile.h"
+#include "common/WavFile.h"
 
 #include "common/AtomicFileWrite.h"
 

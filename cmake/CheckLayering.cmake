@@ -1,0 +1,132 @@
+# The "layering" test: cmake -DSOURCE_DIR=<root> -DMANIFEST=<build>/layers.cmake -P CheckLayering.cmake
+#
+# Fails when a file includes upward: a core file including a plugin, presets or editor file, or
+# a JUCE module other than juce_core, juce_audio_basics and juce_graphics (so never juce_gui_*
+# or juce_audio_processors); a plugin file including an editor file. Also fails when a source or
+# test file, or an included file of ours, is in no source list, so that the explicit lists in
+# cmake/Sources.cmake and cmake/Tests.cmake stay complete.
+#
+# With -DSELF_TEST=ON it instead builds a small tree with known faults in WORK_DIR and passes
+# only when exactly those faults are found.
+
+set(LAYERS core plugin editor top)
+set(CORE_JUCE_MODULES juce_core juce_audio_basics juce_graphics)
+
+# Sets <out> to the layer's rank (core 0 .. top 3).
+function(layer_rank layer out)
+    list(FIND LAYERS "${layer}" rank)
+    set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
+# Checks every file of the manifest's lists below root; sets <out> to the list of faults.
+function(check_layering root out)
+    set(faults)
+    # Which layer each listed file belongs to.
+    foreach(layer IN LISTS LAYERS)
+        foreach(file IN LISTS FILES_${layer})
+            set(layer_of_${file} ${layer})
+        endforeach()
+    endforeach()
+
+    foreach(layer IN LISTS LAYERS)
+        layer_rank(${layer} rank)
+        foreach(file IN LISTS FILES_${layer})
+            if(NOT EXISTS "${root}/${file}")
+                list(APPEND faults "${file}: listed but missing")
+                continue()
+            endif()
+            get_filename_component(dir "${file}" DIRECTORY)
+            file(STRINGS "${root}/${file}" lines REGEX "^[ \t]*#[ \t]*include")
+            foreach(line IN LISTS lines)
+                if(NOT line MATCHES "#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
+                    continue()
+                endif()
+                set(kind "${CMAKE_MATCH_1}")
+                set(header "${CMAKE_MATCH_2}")
+                if(kind STREQUAL "<")
+                    if(layer STREQUAL "core" AND header MATCHES "^(juce_[a-z_0-9]+)/")
+                        list(FIND CORE_JUCE_MODULES "${CMAKE_MATCH_1}" allowed)
+                        if(allowed LESS 0)
+                            list(APPEND faults "${file}: core includes <${header}>")
+                        endif()
+                    endif()
+                    continue()
+                endif()
+                # Quoted: beside the file, then below tests/ (for test files), then below the root.
+                set(target "")
+                foreach(candidate "${dir}/${header}" "tests/${header}" "${header}")
+                    cmake_path(NORMAL_PATH candidate)
+                    if(EXISTS "${root}/${candidate}")
+                        set(target "${candidate}")
+                        break()
+                    endif()
+                endforeach()
+                if(target STREQUAL "")
+                    list(APPEND faults "${file}: includes \"${header}\", which does not exist")
+                elseif(NOT DEFINED layer_of_${target})
+                    list(APPEND faults "${file}: includes ${target}, which is in no source list")
+                else()
+                    layer_rank(${layer_of_${target}} target_rank)
+                    if(target_rank GREATER rank)
+                        list(APPEND faults "${file}: ${layer} includes ${target} of the ${layer_of_${target}} layer")
+                    endif()
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+
+    # Every source and test file is in a list.
+    foreach(folder IN LISTS FOLDERS)
+        file(GLOB_RECURSE found RELATIVE "${root}" "${root}/${folder}/*.cpp" "${root}/${folder}/*.h")
+        foreach(file IN LISTS found)
+            if(NOT DEFINED layer_of_${file})
+                list(APPEND faults "${file}: in no source list, so it is not built")
+            endif()
+        endforeach()
+    endforeach()
+    set(${out} "${faults}" PARENT_SCOPE)
+endfunction()
+
+if(SELF_TEST)
+    set(root "${WORK_DIR}/layering-self-test")
+    file(REMOVE_RECURSE "${root}")
+    file(WRITE "${root}/engine/Good.h" "#include <juce_audio_basics/juce_audio_basics.h>\n#include <vector>\n")
+    file(WRITE "${root}/engine/Bad.cpp" "#include \"engine/Good.h\"\n#include \"plugin/Proc.h\"\n#include <juce_gui_basics/juce_gui_basics.h>\n")
+    file(WRITE "${root}/plugin/Proc.h" "#include <juce_audio_processors/juce_audio_processors.h>\n#include \"editor/Window.h\"\n")
+    file(WRITE "${root}/editor/Window.h" "#include \"plugin/Proc.h\"\n#include \"Unlisted.h\"\n")
+    file(WRITE "${root}/editor/Unlisted.h" "\n")
+    set(FILES_core engine/Good.h engine/Bad.cpp)
+    set(FILES_plugin plugin/Proc.h)
+    set(FILES_editor editor/Window.h)
+    set(FILES_top)
+    set(FOLDERS engine plugin editor)
+    check_layering("${root}" faults)
+    set(expected
+        "engine/Bad.cpp: core includes plugin/Proc.h of the plugin layer"
+        "engine/Bad.cpp: core includes <juce_gui_basics/juce_gui_basics.h>"
+        "plugin/Proc.h: plugin includes editor/Window.h of the editor layer"
+        "editor/Window.h: includes editor/Unlisted.h, which is in no source list"
+        "editor/Unlisted.h: in no source list, so it is not built")
+    list(SORT faults)
+    list(SORT expected)
+    if(NOT faults STREQUAL expected)
+        string(REPLACE ";" "\n  " found "${faults}")
+        message(FATAL_ERROR "The layering check found:\n  ${found}")
+    endif()
+    message(STATUS "The layering check finds the five planted faults")
+    return()
+endif()
+
+include("${MANIFEST}")
+check_layering("${SOURCE_DIR}" faults)
+if(faults)
+    list(LENGTH faults count)
+    string(REPLACE ";" "\n  " text "${faults}")
+    message(FATAL_ERROR "${count} layering faults:\n  ${text}")
+endif()
+set(total 0)
+foreach(layer IN LISTS LAYERS)
+    list(LENGTH FILES_${layer} n)
+    math(EXPR total "${total} + ${n}")
+endforeach()
+message(STATUS "${total} files in their layers, every include downward")

@@ -1,0 +1,57 @@
+# The core layer as its own target: our kit data and DSP compiled against the headers of
+# juce_core and juce_audio_basics only, without compiling any JUCE module. JUCE's
+# module targets compile their sources into every consumer, so the core holds none: its objects
+# go into the plug-in's shared-code target (which compiles the JUCE modules once for the
+# plug-in, the tools and the plugin-layer tests) and into the core test program (which compiles
+# just the modules the core needs, odachron_core_juce).
+
+# JUCE settings every target that compiles JUCE code uses alike.
+set(ODACHRON_JUCE_SETTINGS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0)
+
+set(ODACHRON_CORE_JUCE_MODULES juce_core juce_audio_basics)
+
+# The JUCE headers and configuration of the core's modules, without their sources.
+add_library(odachron_core_juce_headers INTERFACE)
+target_include_directories(odachron_core_juce_headers INTERFACE
+    "$<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>")
+target_compile_definitions(odachron_core_juce_headers INTERFACE
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    $<IF:$<CONFIG:DEBUG>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>
+    LINUX=1
+    ${ODACHRON_JUCE_SETTINGS})
+foreach(module IN LISTS ODACHRON_CORE_JUCE_MODULES)
+    target_compile_definitions(odachron_core_juce_headers INTERFACE JUCE_MODULE_AVAILABLE_${module}=1)
+endforeach()
+
+list(TRANSFORM ODACHRON_CORE_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/" OUTPUT_VARIABLE core_sources)
+add_library(odachron_core OBJECT ${core_sources})
+target_include_directories(odachron_core PUBLIC "${CMAKE_SOURCE_DIR}")
+target_link_libraries(odachron_core
+    PUBLIC
+        odachron_core_juce_headers
+    PRIVATE
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+target_compile_options(odachron_core PRIVATE -Wno-dangling-pointer)
+# Compiled as the plug-in's own code is: position independent, symbols hidden.
+set_target_properties(odachron_core PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+
+# The JUCE modules the core needs, compiled once for programs that run the core alone.
+add_library(odachron_core_juce STATIC)
+target_link_libraries(odachron_core_juce
+    PRIVATE
+        juce::juce_core
+        juce::juce_audio_basics
+        juce::juce_recommended_config_flags
+    PUBLIC
+        odachron_core_juce_headers)
+target_compile_options(odachron_core_juce PRIVATE -Wno-dangling-pointer)

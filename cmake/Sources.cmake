@@ -1,0 +1,118 @@
+# Every source file of the product, by layer. Adding a file is one line in its layer's list;
+# nothing is globbed. The layers depend downwards only (editor -> plugin -> core), which the
+# "layering" test checks (cmake/CheckLayering.cmake).
+
+# core: the kit's data and the DSP, on plain parameter values. Compiles against juce_core and
+# juce_audio_basics only (the check also allows juce_graphics, for juce::Colour).
+set(ODACHRON_CORE_SOURCES
+    kit/KitTypes.h
+    kit/PadTable.h
+    kit/PadTable.cpp
+    kit/FactoryPresets.cpp
+    kit/SwellLength.h
+    common/AtomicFileWrite.h
+    common/AtomicFileWrite.cpp
+    common/IdPool.h
+    common/IdPool.cpp
+    engine/EngineOutputs.h
+    engine/HitRenderer.h
+    engine/HitRenderer.cpp
+    engine/KitEngine.h
+    engine/ModelMath.h
+    engine/Models.h
+    engine/ModelsImpact.cpp
+    engine/ModelsStruck.cpp
+    engine/ModelsSwell.cpp
+    engine/OdachronEngine.h
+    engine/OdachronEngine.cpp
+    engine/OutputStage.h
+    engine/PadChain.h
+    engine/PadChain.cpp
+    engine/PadParams.h
+    engine/PadParams.cpp
+    engine/ParameterCache.h
+    engine/ParameterCache.cpp
+    engine/ParameterValues.h
+    engine/RollState.h
+    engine/RollState.cpp
+    engine/SharedReverb.h
+    engine/SharedReverb.cpp
+    engine/Svf.h
+    engine/TailTrim.h
+    engine/TailTrim.cpp
+    engine/Voice.h
+    engine/VoiceParts.h
+    engine/VoiceRender.cpp)
+
+# plugin: the processor, note map, state, presets, the parameter layout, the adapter from the
+# parameter tree to the engine, and the kit definition that composes kit, layout and engine.
+set(ODACHRON_PLUGIN_SOURCES
+    kit/KitDefinition.h
+    kit/KitDefinition.cpp
+    kit/DemoGroove.h
+    kit/DemoGroove.cpp
+    common/FiniteParamValues.h
+    common/FiniteParamValues.cpp
+    common/MasterParameters.h
+    common/MasterParameters.cpp
+    common/ParameterBuilders.h
+    common/ParameterBuilders.cpp
+    common/ParameterLayout.h
+    common/ParameterLayout.cpp
+    common/ValueText.h
+    common/ValueText.cpp
+    common/WavFile.h
+    common/WavFile.cpp
+    plugin/KitProcessor.h
+    plugin/KitProcessor.cpp
+    plugin/MidiEvent.h
+    plugin/MidiFileEvents.h
+    plugin/MidiFileEvents.cpp
+    plugin/NoteEntry.h
+    plugin/NoteMap.cpp
+    plugin/OfflineHost.h
+    plugin/OfflineHost.cpp
+    plugin/PlainValue.h
+    plugin/PluginEntry.cpp
+    plugin/PluginState.cpp
+    plugin/PresetSelection.h
+    plugin/PresetSelection.cpp
+    plugin/ProcessBlock.cpp
+    plugin/RenderHit.cpp
+    plugin/TreeParameterValues.h
+    plugin/TreeParameterValues.cpp
+    presets/PresetFileWalk.h
+    presets/PresetFileWalk.cpp
+    presets/PresetManager.h
+    presets/PresetManager.cpp
+    presets/PresetName.h
+    presets/PresetName.cpp)
+
+# editor: the plug-in window, editor/ and presets/PresetBar. Empty until the editor is written
+# (the processor opens JUCE's generic editor meanwhile).
+set(ODACHRON_EDITOR_SOURCES)
+
+# Command-line programs and benchmarks, over the plugin layer.
+set(ODACHRON_RENDER_TOOL_SOURCES
+    tools/render/BufferStats.h
+    tools/render/CommandLine.h
+    tools/render/CommandLine.cpp
+    tools/render/Commands.h
+    tools/render/DemoCommand.cpp
+    tools/render/HitCommand.cpp
+    tools/render/ListingCommands.cpp
+    tools/render/Main.cpp
+    tools/render/MidiCommand.cpp
+    tools/render/ParameterSettings.h
+    tools/render/ParameterSettings.cpp
+    tools/render/ProgressBar.h
+    tools/render/ProgressBar.cpp
+    tools/render/RenderJob.h
+    tools/render/RenderJob.cpp)
+
+set(ODACHRON_BENCHMARK_SOURCES
+    bench/DemoBenchmark.cpp
+    bench/EngineBenchmarks.cpp)
+
+# Folders whose every .cpp and .h must be in one of the lists above (checked by "layering").
+set(ODACHRON_LAYER_FOLDERS kit common engine plugin presets editor tools bench)
