@@ -143,6 +143,7 @@ set(ODACHRON_RENDER_TOOL_SOURCES
 
 set(ODACHRON_BENCHMARK_SOURCES
     bench/DemoBenchmark.cpp
+    bench/EditorPreviewBenchmarks.cpp
     bench/EngineBenchmarks.cpp)
 
 # Folders whose every .cpp and .h must be in one of the lists above (checked by "layering").
