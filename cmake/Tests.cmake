@@ -123,12 +123,19 @@ odachron_add_test_program(tools LAYER editor SOURCES
 
 odachron_add_test_program(editor LAYER editor WINDOWS SOURCES
     editor/ControlPageTest.cpp
+    editor/DragTileTest.cpp
+    editor/EditorTestSupport.h
+    editor/ExportFilesTest.cpp
+    editor/ExportTest.cpp
     editor/KitEditorRig.h
     editor/KitEditorTimerTest.cpp
     editor/KitEditorWindowTest.cpp
+    editor/NotesPopupTest.cpp
     editor/PresetBarTest.cpp
     editor/WaveViewTest.cpp
-    editor/WindowHarnessTest.cpp)
+    editor/WindowHarnessTest.cpp
+    support/FileSizeLimit.h
+    support/WavFileCheck.h)
 
 include(HostTests)
 include(Layering)
