@@ -1,7 +1,8 @@
 // Real-time factor of the live engine at 48 kHz with a given number of busy voices, rendered by
 // the one-sample reference and by the block kernels (SSE2 and, where the processor has it,
-// AVX2) on the same load in the same run; the time of the editor's preview pair and of one
-// offline hit per pad. A summary with the ratios follows Google Benchmark's own table.
+// AVX2) on the same load in the same run; the time of one offline hit per pad (the editor's
+// preview pair is in EditorPreviewBenchmarks.cpp). A summary with the ratios follows Google
+// Benchmark's own table.
 #include "engine/OdachronEngine.h"
 #include "engine/reference/ReferenceModels.h"
 #include "kit/KitDefinition.h"
@@ -90,21 +91,6 @@ namespace
         state.counters["realTimeFactor"] = benchmark::Counter ((double) samples / sampleRate, benchmark::Counter::kIsRate);
     }
 
-    /** What the editor renders whenever a parameter moves: the hit with its reverb tail, then dry. */
-    void previewPairPerPad (benchmark::State& state)
-    {
-        const int pad = (int) state.range (0);
-        KitProcessor processor;
-        for (auto _ : state)
-        {
-            const auto full = processor.renderHit (pad, true, 44100.0, 10.0);
-            const auto dry = processor.renderHit (pad, false, 44100.0, 10.0);
-            benchmark::DoNotOptimize (full.getReadPointer (0));
-            benchmark::DoNotOptimize (dry.getReadPointer (0));
-        }
-        state.SetLabel (processor.kit.pads[(size_t) pad].name.toStdString());
-    }
-
     void renderHitPerPad (benchmark::State& state)
     {
         const int pad = (int) state.range (0);
@@ -153,7 +139,6 @@ namespace
 BENCHMARK (engineRealTimeFactor)
     ->ArgsProduct ({ { 0, 1, 8, 64 }, { reference, sse2, avx2 } })
     ->Unit (benchmark::kMillisecond);
-BENCHMARK (previewPairPerPad)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
 BENCHMARK (renderHitPerPad)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)

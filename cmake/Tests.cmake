@@ -9,7 +9,9 @@ include(GoogleTest)
 add_library(odachron_core_test_support STATIC
     "${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp"
     "${CMAKE_SOURCE_DIR}/tests/support/CoreTestMain.cpp")
-target_link_libraries(odachron_core_test_support PUBLIC odachron_core_juce_headers GTest::gtest)
+target_link_libraries(odachron_core_test_support
+    PUBLIC odachron_core_juce_headers GTest::gtest
+    PRIVATE juce::juce_recommended_warning_flags)
 target_include_directories(odachron_core_test_support PUBLIC "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}")
 
 # Support for the plugin-layer programs: the same counter and a main with a temporary HOME and
@@ -25,6 +27,7 @@ target_include_directories(odachron_test_support PUBLIC "${CMAKE_SOURCE_DIR}/tes
 set(ODACHRON_TEST_SOURCES_core
     tests/support/AllocationCounter.h
     tests/support/AllocationCounter.cpp
+    tests/support/BufferMeasures.h
     tests/support/CoreTestMain.cpp
     tests/support/IdenticalBuffers.h
     tests/support/PlainParameterValues.h)
@@ -34,24 +37,33 @@ set(ODACHRON_TEST_SOURCES_plugin
 set(ODACHRON_TEST_SOURCES_editor)
 set(ODACHRON_TEST_SOURCES_top)
 
-# odachron_add_test_program(<folder> LAYER core|plugin|editor SOURCES <files under tests/>...)
+include(WindowTests)
+
+# odachron_add_test_program(<folder> LAYER core|plugin|editor [WINDOWS] SOURCES <files under tests/>...)
 # builds odachron_<folder>_tests and registers its cases with ctest under the label <folder>.
 # core programs link only the core and the JUCE modules it needs; plugin and editor programs
-# link the plug-in's shared code.
+# link the plug-in's shared code. WINDOWS programs open real windows (cmake/WindowTests.cmake).
 function(odachron_add_test_program folder)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "LAYER" "SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "WINDOWS" "LAYER" "SOURCES")
+    set(properties LABELS ${folder})
     set(target odachron_${folder}_tests)
     list(TRANSFORM arg_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/tests/" OUTPUT_VARIABLE sources)
     if(arg_LAYER STREQUAL "core")
         add_executable(${target} ${sources})
         # Linked directly, the core's object library puts its objects into the program.
         target_link_libraries(${target} PRIVATE odachron_core odachron_core_juce odachron_core_test_support
-            odachron_reference juce::juce_recommended_config_flags)
+            odachron_reference juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
         target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
     elseif(arg_LAYER STREQUAL "plugin" OR arg_LAYER STREQUAL "editor")
         add_executable(${target} ${sources})
         odachron_link_plugin(${target})
-        target_link_libraries(${target} PRIVATE odachron_test_support odachron_reference GTest::gtest)
+        target_link_libraries(${target} PRIVATE odachron_reference)
+        if(arg_WINDOWS)
+            target_link_libraries(${target} PRIVATE odachron_window_test_support GTest::gtest)
+            list(APPEND properties RESOURCE_LOCK x-display)
+        else()
+            target_link_libraries(${target} PRIVATE odachron_test_support GTest::gtest)
+        endif()
         target_compile_definitions(${target} PRIVATE
             ODACHRON_RENDER_TOOL="$<TARGET_FILE:odachron-render>"
             ODACHRON_HOSTILE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures/hostile")
@@ -60,7 +72,7 @@ function(odachron_add_test_program folder)
         message(FATAL_ERROR "test program ${folder}: unknown layer '${arg_LAYER}'")
     endif()
     target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/${folder}")
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${folder})
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
     list(TRANSFORM arg_SOURCES PREPEND "tests/")
     set(ODACHRON_TEST_SOURCES_${arg_LAYER} ${ODACHRON_TEST_SOURCES_${arg_LAYER}} ${arg_SOURCES} PARENT_SCOPE)
 endfunction()
@@ -109,13 +121,31 @@ odachron_add_test_program(presets LAYER plugin SOURCES
     presets/PresetManagerTest.cpp
     presets/PresetSafetyTest.cpp)
 
-odachron_add_test_program(tools LAYER plugin SOURCES
+odachron_add_test_program(tools LAYER editor SOURCES
     tools/HitCommandTest.cpp
+    tools/HostileRenderTest.cpp
+    tools/InterruptedWriteTest.cpp
     tools/MidiFileEventsTest.cpp
     tools/OfflineHostTest.cpp
     tools/RenderToolTest.cpp
+    tools/SnapshotCommandTest.cpp
     tools/ToolTestSupport.h)
 
-include(EditorTests)
+odachron_add_test_program(editor LAYER editor WINDOWS SOURCES
+    editor/ControlPageTest.cpp
+    editor/DragTileTest.cpp
+    editor/EditorTestSupport.h
+    editor/ExportFilesTest.cpp
+    editor/ExportTest.cpp
+    editor/KitEditorRig.h
+    editor/KitEditorTimerTest.cpp
+    editor/KitEditorWindowTest.cpp
+    editor/NotesPopupTest.cpp
+    editor/PresetBarTest.cpp
+    editor/WaveViewTest.cpp
+    editor/WindowHarnessTest.cpp
+    support/FileSizeLimit.h
+    support/WavFileCheck.h)
+
 include(HostTests)
 include(Layering)

@@ -57,9 +57,24 @@ std::optional<WavFormat> wavFormatNamed (const juce::String& name)
     return std::nullopt;
 }
 
+bool allSamplesFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const auto* samples = buffer.getReadPointer (ch);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (samples[i]))
+                return false;
+    }
+    return true;
+}
+
 juce::String writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer,
                        double sampleRate, WavFormat format)
 {
+    if (! allSamplesFinite (buffer))
+        return "not written: the audio holds samples that are not finite numbers (NaN or infinity): "
+               + file.getFullPathName();
     if (! file.getParentDirectory().isDirectory())
         return "folder does not exist: " + file.getParentDirectory().getFullPathName();
 

@@ -147,7 +147,9 @@ TEST_F (RenderTool, StemsHoldOneOutputEachAndLeaveTheMixAlone)
         const auto stem = readWav (file);
         const auto name = file.getFileNameWithoutExtension();
         if (name != "Kachi" && name != "O-daiko" && name != "Reverb")
+        {
             EXPECT_EQ (peak (stem.audio), 0.0f) << name << " was not played";
+        }
         for (int ch = 0; ch < 2; ++ch)
             sum.addFrom (ch, 0, stem.audio, ch, 0, juce::jmin (stem.audio.getNumSamples(), sum.getNumSamples()));
     }
