@@ -524,12 +524,21 @@ namespace
             while (glideEnd < count && (float) (age + glideEnd) < v.glideSamples)
                 ++glideEnd;
 
+        // The glide's frequency factors, vectorised over the chunk.
+        alignas (32) float glide[maxChunk + floatWidth];
+        {
+            const Floats semitones (v.glideSemitones), length (v.glideSamples), one (1.0f), twelve (12.0f);
+            alignas (32) float position[floatWidth];
+            for (int i = 0; i < glideEnd; i += floatWidth)
+            {
+                for (int k = 0; k < floatWidth; ++k)
+                    position[k] = (float) (age + i + k);
+                const Floats remaining = one - Floats::load_aligned (position) / length;
+                xsimd::exp2 (semitones * (remaining * remaining) / twelve).store_aligned (glide + i);
+            }
+        }
         PartialLanes partials (v, 0, v.partialCount);
-        const float glideSemitones = v.glideSemitones, glideSamples = v.glideSamples;
-        renderPartials (partials, glideEnd, count, mix, [=] (int i) {
-            const float remaining = 1.0f - (float) (age + i) / glideSamples;
-            return ::exp2f (glideSemitones * (remaining * remaining) / 12.0f);
-        });
+        renderPartials (partials, glideEnd, count, mix, [&glide] (int i) { return glide[i]; });
         partials.storeInto (v);
 
         for (int i = 0; i < count && age + i < v.attackSamples; ++i)
