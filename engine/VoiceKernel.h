@@ -398,6 +398,94 @@ namespace
         }
     };
 
+    /** The low noise alone over samples [from, count): its draws and envelope step one sample
+        at a time as ever, but its low-pass runs floatWidth samples at a time, in the state-space
+        form of the same filter (the block's outputs and next state from its input and the
+        state at its start, with the filter's matrix powers in double), so that the samples do
+        not wait on each other. Differs from stepping the filter only by rounding. */
+    void addLowNoiseInBlocks (NoiseRun& low, NoiseSource& random, int from, int count, float* mix) noexcept
+    {
+        alignas (32) float input[maxChunk];
+        alignas (32) float envelope[maxChunk];
+        int end = from;
+        for (int i = from; i < count && low.on; ++i)
+        {
+            input[i] = random.white();
+            envelope[i] = low.envelope;
+            low.envelope *= low.decay;
+            if (! (low.envelope > silence))
+            {
+                low.on = false;
+                low.silentAfter = i;
+            }
+            end = i + 1;
+        }
+
+        SvfState& f = low.filter;
+        const int blocks = (end - from) / floatWidth;
+        if (blocks > 0)
+        {
+            // s' = M s + B x, lp = C s + D x, with s = (ic1, ic2).
+            const double a1 = f.a1, a2 = f.a2, a3 = f.a3;
+            double m[2][2] { { 2.0 * a1 - 1.0, -2.0 * a2 }, { 2.0 * a2, 1.0 - 2.0 * a3 } };
+            const double b[2] { 2.0 * a2, 2.0 * a3 };
+            double power[2][2] { { 1.0, 0.0 }, { 0.0, 1.0 } }; // M^j
+            double powerB[floatWidth][2];                       // M^j B
+            alignas (32) float fromState1[floatWidth], fromState2[floatWidth], impulse[floatWidth];
+            for (int j = 0; j < floatWidth; ++j)
+            {
+                fromState1[j] = (float) (a2 * power[0][0] + (1.0 - a3) * power[1][0]);
+                fromState2[j] = (float) (a2 * power[0][1] + (1.0 - a3) * power[1][1]);
+                powerB[j][0] = power[0][0] * b[0] + power[0][1] * b[1];
+                powerB[j][1] = power[1][0] * b[0] + power[1][1] * b[1];
+                const double next[2][2] { { m[0][0] * power[0][0] + m[0][1] * power[1][0], m[0][0] * power[0][1] + m[0][1] * power[1][1] },
+                                          { m[1][0] * power[0][0] + m[1][1] * power[1][0], m[1][0] * power[0][1] + m[1][1] * power[1][1] } };
+                for (int r = 0; r < 2; ++r)
+                    for (int c = 0; c < 2; ++c)
+                        power[r][c] = next[r][c];
+            }
+            // power is M^W now. The impulse response: D, then C M^(k-1) B.
+            impulse[0] = (float) a3;
+            for (int k = 1; k < floatWidth; ++k)
+                impulse[k] = (float) (a2 * powerB[k - 1][0] + (1.0 - a3) * powerB[k - 1][1]);
+            Floats fromInput[floatWidth]; // column i: what input i adds to the block's outputs
+            alignas (32) float column[floatWidth];
+            alignas (32) float toState1[floatWidth], toState2[floatWidth];
+            for (int i = 0; i < floatWidth; ++i)
+            {
+                for (int j = 0; j < floatWidth; ++j)
+                    column[j] = j >= i ? impulse[j - i] : 0.0f;
+                fromInput[i] = Floats::load_aligned (column);
+                toState1[i] = (float) powerB[floatWidth - 1 - i][0];
+                toState2[i] = (float) powerB[floatWidth - 1 - i][1];
+            }
+            const float q11 = (float) power[0][0], q12 = (float) power[0][1];
+            const float q21 = (float) power[1][0], q22 = (float) power[1][1];
+            const Floats p1 = Floats::load_aligned (fromState1), p2 = Floats::load_aligned (fromState2);
+            const Floats r1 = Floats::load_aligned (toState1), r2 = Floats::load_aligned (toState2);
+            const Floats scale (3.0f), level (low.level);
+
+            float s1 = f.ic1, s2 = f.ic2;
+            for (int blk = 0, i = from; blk < blocks; ++blk, i += floatWidth)
+            {
+                const Floats x = Floats::load_unaligned (input + i);
+                Floats y = p1 * Floats (s1) + p2 * Floats (s2);
+                for (int k = 0; k < floatWidth; ++k)
+                    y += Floats (input[i + k]) * fromInput[k];
+                const float n1 = q11 * s1 + q12 * s2 + xsimd::hadd (x * r1);
+                const float n2 = q21 * s1 + q22 * s2 + xsimd::hadd (x * r2);
+                s1 = n1;
+                s2 = n2;
+                const Floats out = y * scale * level * Floats::load_unaligned (envelope + i);
+                (Floats::load_unaligned (mix + i) + out).store_unaligned (mix + i);
+            }
+            f.ic1 = s1;
+            f.ic2 = s2;
+        }
+        for (int i = from + blocks * floatWidth; i < end; ++i)
+            mix[i] = mix[i] + tick (f, input[i]).lowPass * 3.0f * low.level * envelope[i];
+    }
+
     NoiseEnds addNoise (Voice& v, bool lowNoiseOn, int count, float* mix, NoiseSource& random) noexcept
     {
         NoiseRun burst (v.noiseFilter, v.noiseEnvelope, v.noiseLevel, v.noiseDecay, true, count);
@@ -405,12 +493,15 @@ namespace
         if (! burst.on && ! low.on)
             return { burst.silentAfter, low.silentAfter };
 
-        for (int i = 0; i < count && (burst.on || low.on); ++i)
+        int i = 0;
+        for (; i < count && burst.on; ++i)
         {
-            const float b = burst.on ? burst.step<false> (random, i) : 0.0f;
+            const float b = burst.step<false> (random, i);
             const float l = low.on ? low.step<true> (random, i) : 0.0f;
             mix[i] = mix[i] + b + l;
         }
+        if (low.on && i < count)
+            addLowNoiseInBlocks (low, random, i, count, mix);
         v.noiseEnvelope = burst.envelope;
         v.thumpEnvelope = low.envelope;
         v.noiseFilter = burst.filter;
