@@ -52,9 +52,14 @@ function(check_layering root out)
                     endif()
                     continue()
                 endif()
-                # Quoted: beside the file, then below tests/ (for test files), then below the root.
+                # Quoted: beside the file, then below tests/ and its own test folder (for test
+                # files: each program has tests/<folder> on its include path), then below the root.
+                set(test_folder_candidate "")
+                if(file MATCHES "^tests/([^/]+)/")
+                    set(test_folder_candidate "tests/${CMAKE_MATCH_1}/${header}")
+                endif()
                 set(target "")
-                foreach(candidate "${dir}/${header}" "tests/${header}" "${header}")
+                foreach(candidate "${dir}/${header}" "tests/${header}" ${test_folder_candidate} "${header}")
                     cmake_path(NORMAL_PATH candidate)
                     if(EXISTS "${root}/${candidate}")
                         set(target "${candidate}")

@@ -52,18 +52,23 @@ set(ODACHRON_PLUGIN_SOURCES
     kit/KitDefinition.cpp
     kit/DemoGroove.h
     kit/DemoGroove.cpp
-    common/FiniteParamValues.h
-    common/FiniteParamValues.cpp
     common/MasterParameters.h
     common/MasterParameters.cpp
     common/ParameterBuilders.h
     common/ParameterBuilders.cpp
     common/ParameterLayout.h
     common/ParameterLayout.cpp
+    common/ParameterState.h
+    common/ParameterState.cpp
+    common/RegularFileRead.h
+    common/RegularFileRead.cpp
     common/ValueText.h
     common/ValueText.cpp
     common/WavFile.h
     common/WavFile.cpp
+    common/XmlGuard.h
+    common/XmlGuard.cpp
+    plugin/EditorFactory.h
     plugin/FixedPlayHead.h
     plugin/KitProcessor.h
     plugin/KitProcessor.cpp
@@ -81,6 +86,8 @@ set(ODACHRON_PLUGIN_SOURCES
     plugin/PresetSelection.cpp
     plugin/ProcessBlock.cpp
     plugin/RenderHit.cpp
+    plugin/StateBlob.h
+    plugin/StateBlob.cpp
     plugin/TreeParameterValues.h
     plugin/TreeParameterValues.cpp
     presets/PresetFileWalk.h
@@ -90,9 +97,36 @@ set(ODACHRON_PLUGIN_SOURCES
     presets/PresetName.h
     presets/PresetName.cpp)
 
-# editor: the plug-in window, editor/ and presets/PresetBar. Empty until the editor is written
-# (the processor opens JUCE's generic editor meanwhile).
-set(ODACHRON_EDITOR_SOURCES)
+# editor: the plug-in window, editor/ and presets/PresetBar.
+set(ODACHRON_EDITOR_SOURCES
+    editor/ControlPage.h
+    editor/ControlPage.cpp
+    editor/DrumLookAndFeel.h
+    editor/DrumLookAndFeel.cpp
+    editor/EditorFactory.cpp
+    editor/Fonts.h
+    editor/Fonts.cpp
+    editor/KitEditor.h
+    editor/KitEditor.cpp
+    editor/KitEditorDragTile.h
+    editor/KitEditorDragTile.cpp
+    editor/KitEditorExport.h
+    editor/KitEditorExport.cpp
+    editor/KitEditorNotesPopup.h
+    editor/KitEditorNotesPopup.cpp
+    editor/KitEditorPad.h
+    editor/KitEditorPad.cpp
+    editor/KitEditorPoll.cpp
+    editor/KitEditorWaveView.h
+    editor/KitEditorWaveView.cpp
+    editor/NoteNames.cpp
+    editor/Palette.h
+    editor/ToggleListPopup.h
+    editor/ToggleListPopup.cpp
+    presets/PresetBar.h
+    presets/PresetBar.cpp
+    presets/PresetMenu.h
+    presets/PresetMenu.cpp)
 
 # Command-line programs and benchmarks, over the plugin layer.
 set(ODACHRON_RENDER_TOOL_SOURCES

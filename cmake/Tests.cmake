@@ -55,7 +55,9 @@ function(odachron_add_test_program folder)
         add_executable(${target} ${sources})
         odachron_link_plugin(${target})
         target_link_libraries(${target} PRIVATE odachron_test_support GTest::gtest)
-        target_compile_definitions(${target} PRIVATE ODACHRON_RENDER_TOOL="$<TARGET_FILE:odachron-render>")
+        target_compile_definitions(${target} PRIVATE
+            ODACHRON_RENDER_TOOL="$<TARGET_FILE:odachron-render>"
+            ODACHRON_HOSTILE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures/hostile")
         add_dependencies(${target} odachron-render)
     else()
         message(FATAL_ERROR "test program ${folder}: unknown layer '${arg_LAYER}'")
@@ -89,6 +91,7 @@ odachron_add_test_program(engine LAYER core SOURCES
 
 odachron_add_test_program(plugin LAYER plugin SOURCES
     plugin/DefaultNotesTest.cpp
+    plugin/HostileFilesTest.cpp
     plugin/NoteMapTest.cpp
     plugin/OutputStageTest.cpp
     plugin/PluginStateTest.cpp
@@ -96,7 +99,8 @@ odachron_add_test_program(plugin LAYER plugin SOURCES
     plugin/ProcessorHarness.h
     plugin/RealTimeSafetyTest.cpp
     plugin/RecordingEngine.h
-    plugin/RoutingTest.cpp)
+    plugin/RoutingTest.cpp
+    plugin/XmlGuardTest.cpp)
 
 odachron_add_test_program(presets LAYER plugin SOURCES
     presets/FactoryPresetsTest.cpp
@@ -111,5 +115,6 @@ odachron_add_test_program(tools LAYER plugin SOURCES
     tools/RenderToolTest.cpp
     tools/ToolTestSupport.h)
 
+include(EditorTests)
 include(HostTests)
 include(Layering)

@@ -1,6 +1,7 @@
 #include "plugin/KitProcessor.h"
 
 #include "common/ParameterScheme.h"
+#include "plugin/EditorFactory.h"
 
 namespace
 {
@@ -69,14 +70,20 @@ bool KitProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* KitProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return createKitEditor (*this);
 }
 
 bool KitProcessor::hasEditor() const { return true; }
 int KitProcessor::getNumPrograms() { return 1; }
 int KitProcessor::getCurrentProgram() { return 0; }
 void KitProcessor::setCurrentProgram (int) {}
-const juce::String KitProcessor::getProgramName (int) { return {}; }
+// Hosts and validators expect the one program to have a name: the current preset's.
+const juce::String KitProcessor::getProgramName (int index)
+{
+    if (index != 0)
+        return {};
+    return presetManager.currentName.isNotEmpty() ? presetManager.currentName : juce::String ("Init");
+}
 void KitProcessor::changeProgramName (int, const juce::String&) {}
 
 bool KitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

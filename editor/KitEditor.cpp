@@ -1,0 +1,198 @@
+#include "editor/KitEditor.h"
+
+#include "common/MasterParameters.h"
+#include "common/ParameterScheme.h"
+#include "editor/Fonts.h"
+#include "editor/KitEditorDragTile.h"
+#include "editor/KitEditorExport.h"
+#include "editor/KitEditorPad.h"
+#include "editor/KitEditorWaveView.h"
+#include "editor/Palette.h"
+#include "editor/ToggleListPopup.h"
+
+namespace
+{
+    constexpr int padRowHeight = 82;
+}
+
+KitEditor::KitEditor (KitProcessor& owner)
+    : juce::AudioProcessorEditor (owner),
+      kitProcessor (owner),
+      presetBar (owner.presetManager)
+{
+    setLookAndFeel (&lookAndFeel);
+    addAndMakeVisible (presetBar);
+    addHeaderButtons();
+    addPads();
+
+    waveView = std::make_unique<WaveView>();
+    addAndMakeVisible (*waveView);
+    auto& state = kitProcessor.valueTreeState;
+    for (const auto& page : kitProcessor.kit.pages)
+        addChildComponent (*pages.emplace_back (std::make_unique<ControlPage> (state, page.rows, page.colour)));
+    masterPage = std::make_unique<ControlPage> (state, common::masterGroups(), Palette::violet);
+    addAndMakeVisible (*masterPage);
+
+    addExportArea();
+    selectPad (0);
+    setSize (1100, padRows() * padRowHeight + 618);
+    startTimer (1000 / 30);
+}
+
+void KitEditor::addHeaderButtons()
+{
+    const auto& noun = kitProcessor.kit.unitNoun;
+    outputsButton.setTooltip ("Send " + noun + "s (and the reverb) to their own outputs, for separate DAW mixer tracks");
+    outputsButton.onClick = [this] { showOutputsPopup(); };
+    addAndMakeVisible (outputsButton);
+    notesButton.setTooltip ("Which notes play which sound: Keys mode (one sound in tune across the keyboard) and note learn");
+    notesButton.onClick = [this] { showNotesPopup(); };
+    addAndMakeVisible (notesButton);
+}
+
+void KitEditor::addPads()
+{
+    // The audio thread takes both masks at its next block: a press strikes the pad, a release
+    // stops its roll.
+    auto onPress = [this] (int pad)
+    {
+        kitProcessor.padPressMask.fetch_or (1u << pad);
+        selectPad (pad);
+    };
+    auto onRelease = [this] (int pad) { kitProcessor.padReleaseMask.fetch_or (1u << pad); };
+
+    const auto& kit = kitProcessor.kit;
+    for (int i = 0; i < (int) kit.pads.size(); ++i)
+    {
+        auto& pad = *pads.emplace_back (
+            std::make_unique<Pad> (i, kit.pads[(size_t) i], kit.unitNoun, kitProcessor.valueTreeState, onPress, onRelease));
+        addAndMakeVisible (pad);
+        lastHitCounts.push_back (kitProcessor.hitCounters[(size_t) i].load());
+    }
+}
+
+void KitEditor::addExportArea()
+{
+    const auto& kit = kitProcessor.kit;
+    exportButton.setTooltip ("Save the selected " + kit.unitNoun + " as a WAV file (24-bit, 44.1 kHz, Living off)");
+    exportButton.onClick = [this] { exportSelected(); };
+    exportKitButton.setTooltip ("Save every " + kit.unitNoun + " as a WAV file into a folder you choose");
+    exportKitButton.onClick = [this] { exportKit(); };
+    addAndMakeVisible (exportButton);
+    addAndMakeVisible (exportKitButton);
+
+    dragTile = std::make_unique<DragTile> ([this] { return writeDragFile(); });
+    dragTile->setTooltip ("Drag the selected " + kit.unitNoun + " out of here and drop it on your DAW (it's saved to Documents/Corvalen/"
+                          + kit.name + "/Exports)");
+    addAndMakeVisible (*dragTile);
+
+    statusLabel.setFont (makeFont ("Regular", 11.0f));
+    statusLabel.setJustificationType (juce::Justification::centredLeft);
+    addAndMakeVisible (statusLabel);
+    setStatus ("Exports: " + exportsFolder().getFullPathName(), false);
+}
+
+KitEditor::~KitEditor()
+{
+    setLookAndFeel (nullptr);
+}
+
+int KitEditor::padRows() const
+{
+    const int cols = juce::jmax (1, kitProcessor.kit.padsPerRow);
+    return ((int) pads.size() + cols - 1) / cols;
+}
+
+void KitEditor::setStatus (const juce::String& text, bool isError)
+{
+    statusLabel.setText (text, juce::dontSendNotification);
+    statusLabel.setColour (juce::Label::textColourId, isError ? Palette::warning : Palette::textDim);
+}
+
+void KitEditor::resized()
+{
+    const int width = getWidth();
+    const int cols = juce::jmax (1, kitProcessor.kit.padsPerRow);
+    const int rowsHeight = padRows() * padRowHeight;
+
+    presetBar.setBounds (width / 2 - 230, 14, 460, 28);
+    outputsButton.setBounds (width / 2 + 242, 14, 84, 28);
+    notesButton.setBounds (width / 2 + 332, 14, 76, 28);
+
+    const int padWidth = (width - 10 * cols - 30) / cols;
+    for (size_t i = 0; i < pads.size(); ++i)
+        pads[i]->setBounds (20 + (int) (i % (size_t) cols) * (padWidth + 10), 56 + (int) (i / (size_t) cols) * padRowHeight,
+                            padWidth, 72);
+
+    waveView->setBounds (20, rowsHeight + 58, width - 40, 112);
+    for (auto& page : pages)
+        page->setBounds (20, rowsHeight + 182, width - 40, 272);
+    masterPage->setBounds (20, rowsHeight + 470, 500, 136);
+    exportButton.setBounds (560, rowsHeight + 496, 170, 30);
+    exportKitButton.setBounds (560, rowsHeight + 534, 170, 30);
+    dragTile->setBounds (746, rowsHeight + 492, 220, 76);
+    statusLabel.setBounds (556, rowsHeight + 574, width - 576, 20);
+
+    lastParamSignature = -1.0; // the preview's columns follow the new width
+}
+
+void KitEditor::paint (juce::Graphics& g)
+{
+    const int width = getWidth();
+    const int rowsHeight = padRows() * padRowHeight;
+    g.fillAll (Palette::background);
+
+    g.setColour (Palette::text);
+    g.setFont (makeFont ("Bold", 22.0f));
+    g.drawText (kitProcessor.kit.name, 20, 12, 300, 30, juce::Justification::centredLeft, true);
+
+    g.setColour (Palette::textDim);
+    g.setFont (makeFont ("Regular", 11.0f));
+    g.drawText ("Corvalen", width - 220, 4, 200, 16, juce::Justification::centredRight, true);
+
+    g.setColour (Palette::grid);
+    g.drawHorizontalLine (rowsHeight + 462, 20.0f, (float) (width - 20));
+
+    g.setColour (Palette::text);
+    g.setFont (makeFont ("Bold", 11.5f));
+    g.drawText ("EXPORT", 560, rowsHeight + 472, 200, 14, juce::Justification::centredLeft, true);
+}
+
+void KitEditor::selectPad (int index)
+{
+    if (! juce::isPositiveAndBelow (index, (int) pads.size()))
+        return; // not a pad of this kit
+    selectedPad = index;
+    for (auto& pad : pads)
+    {
+        const bool isSelected = pad->index == index;
+        if (pad->selected != isSelected)
+        {
+            pad->selected = isSelected;
+            pad->repaint();
+        }
+    }
+    const auto& info = kitProcessor.kit.pads[(size_t) index];
+    for (size_t k = 0; k < pages.size(); ++k)
+        pages[k]->setVisible ((int) k == info.page);
+    dragTile->padName = info.name;
+    dragTile->padColour = info.colour;
+    dragTile->repaint();
+    exportButton.setButtonText ("Export " + info.name + "...");
+    repaint();
+}
+
+void KitEditor::showOutputsPopup()
+{
+    const auto& kit = kitProcessor.kit;
+    std::vector<ToggleItem> items;
+    for (int i = 0; i < (int) kit.pads.size(); ++i)
+        items.push_back ({ kit.pads[(size_t) i].ownOutParamId, kitProcessor.outputName (i) });
+    items.push_back ({ common::masterId::reverbOwnOut, "Reverb" });
+
+    const auto explanation = "Anything left off plays through Main. Anything on plays through its own stereo output (named after the "
+                             + kit.unitNoun + "), which you send to a mixer track in your DAW. In FL Studio: the plugin's cog "
+                                              "(wrapper settings) > Processing > choose a mixer track for each output.";
+    outputPopups.launch (std::make_unique<ToggleListPopup> (kitProcessor.valueTreeState, "Own output for:", items, explanation),
+                         outputsButton.getScreenBounds());
+}

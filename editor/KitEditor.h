@@ -1,0 +1,102 @@
+#pragma once
+
+#include "editor/ControlPage.h"
+#include "editor/DrumLookAndFeel.h"
+#include "plugin/KitProcessor.h"
+#include "presets/PresetBar.h"
+
+#include <memory>
+#include <vector>
+
+/** The plug-in window: preset bar, pad grid, waveform preview of the selected pad, the selected
+    pad's control page, the master page and the export area. Polls the processor 30 times a
+    second. Message thread only. */
+class KitEditor : public juce::AudioProcessorEditor, public juce::Timer
+{
+public:
+    class Pad;        // KitEditorPad.h
+    class WaveView;   // KitEditorWaveView.h
+    class DragTile;   // KitEditorDragTile.h
+    class NotesPopup; // KitEditorNotesPopup.h
+
+    explicit KitEditor (KitProcessor& processor);
+    ~KitEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    void selectPad (int index);
+    void setStatus (const juce::String& text, bool isError);
+    juce::String padNoteLine (int pad) const;
+
+    // Export area (KitEditorExport.cpp)
+    void exportSelected();
+    void exportKit();
+    /** The system's file dialogs for exports; JUCE's own when false (tests drive those). */
+    bool useNativeFileDialogs = true;
+
+    // Read access for tests and tools
+    int getSelectedPad() const noexcept { return selectedPad; }
+    int getNumPads() const noexcept { return (int) pads.size(); }
+    Pad& getPad (int index) { return *pads[(size_t) index]; }
+    WaveView& getWaveView() { return *waveView; }
+    int getNumPages() const noexcept { return (int) pages.size(); }
+    ControlPage& getPage (int index) { return *pages[(size_t) index]; }
+    ControlPage& getMasterPage() { return *masterPage; }
+    PresetBar& getPresetBar() { return presetBar; }
+    juce::TextButton& getOutputsButton() { return outputsButton; }
+    juce::TextButton& getNotesButton() { return notesButton; }
+    juce::TextButton& getExportButton() { return exportButton; }
+    juce::TextButton& getExportKitButton() { return exportKitButton; }
+    DragTile& getDragTile() { return *dragTile; }
+    juce::Label& getStatusLabel() { return statusLabel; }
+    /** How many previews (pairs of renderings) the timer has made so far. */
+    int getPreviewCount() const noexcept { return previewCount; }
+
+private:
+    void addHeaderButtons();
+    void addPads();
+    void addExportArea();
+    void showOutputsPopup();
+    void showNotesPopup();        // KitEditorNotesPopup.cpp
+    juce::File writeDragFile();   // the drag tile's file provider, KitEditorExport.cpp
+
+    void refreshOutputsAndHits();
+    void refreshNoteLines();
+    void refreshPreview();
+    double parameterSignature() const;
+    int padRows() const;
+
+    KitProcessor& kitProcessor;
+    DrumLookAndFeel lookAndFeel;
+    juce::TooltipWindow tooltipWindow { this, 600 };
+    PresetBar presetBar;
+    juce::TextButton outputsButton { "Outputs..." };
+    juce::TextButton notesButton { "Notes..." };
+    std::vector<std::unique_ptr<Pad>> pads;
+    std::unique_ptr<WaveView> waveView;
+    std::vector<std::unique_ptr<ControlPage>> pages;
+    std::unique_ptr<ControlPage> masterPage;
+    juce::TextButton exportButton { "Export..." };
+    juce::TextButton exportKitButton { "Export Kit..." };
+    std::unique_ptr<DragTile> dragTile;
+    juce::Label statusLabel;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    int selectedPad = 0;
+    std::vector<int> lastHitCounts;
+    double lastParamSignature = -1.0;
+    int lastNoteMapVersion = -1;
+    int lastLearnPad = -2; // the processor's "no learn target" is -1, so the first tick refreshes
+    int lastRenderedPad = -1;
+    int previewCount = 0;
+    OpenToggleLists outputPopups;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitEditor)
+};
+
+/** "C1   ·   FL C3": the note's name with middle C as C3, then as C5. */
+juce::String noteName (int note);
+
+/** "(no notes)", or the first limit note names joined by ", " and " and N more" for the rest. */
+juce::String noteListText (const juce::Array<int>& notes, int limit);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "editor/KitEditor.h"
+#include "editor/KitEditorPad.h"
+#include "editor/KitEditorWaveView.h"
+#include "support/SetParameter.h"
+
+#include <memory>
+
+/** A processor with its editor, and one audio block at a time as a host would run it. */
+struct KitEditorRig
+{
+    KitEditorRig()
+    {
+        processor.prepareToPlay (44100.0, 512);
+        editor = std::make_unique<KitEditor> (processor);
+    }
+
+    ~KitEditorRig() { editor.reset(); }
+
+    void processBlock()
+    {
+        juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), 512);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+
+    /** Ticks by hand: stops the editor's own timer so only the test drives it. */
+    void driveTimerByHand() { editor->stopTimer(); }
+    void tick() { editor->timerCallback(); }
+
+    KitEditor::Pad& pad (int index) { return editor->getPad (index); }
+
+    KitProcessor processor;
+    std::unique_ptr<KitEditor> editor;
+};

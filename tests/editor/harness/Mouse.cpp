@@ -1,0 +1,48 @@
+#include "harness/Mouse.h"
+
+namespace guiTest
+{
+    namespace
+    {
+        void send (juce::Component& target, juce::Point<int> localPoint, juce::ModifierKeys buttons)
+        {
+            auto* peer = target.getPeer();
+            if (peer == nullptr)
+                return;
+            const auto position = peer->getComponent().getLocalPoint (&target, localPoint).toFloat();
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        }
+    }
+
+    void mouseMove (juce::Component& target, juce::Point<int> localPoint)
+    {
+        send (target, localPoint, {});
+    }
+
+    void mouseDown (juce::Component& target, juce::Point<int> localPoint)
+    {
+        mouseMove (target, localPoint);
+        send (target, localPoint, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    }
+
+    void mouseUp (juce::Component& target, juce::Point<int> localPoint)
+    {
+        send (target, localPoint, {});
+    }
+
+    void click (juce::Component& target, juce::Point<int> localPoint)
+    {
+        // The target may delete itself (or its window) when clicked.
+        juce::Component::SafePointer<juce::Component> alive (&target);
+        mouseDown (target, localPoint);
+        if (alive != nullptr)
+            mouseUp (*alive, localPoint);
+    }
+
+    void click (juce::Component& target)
+    {
+        click (target, target.getLocalBounds().getCentre());
+    }
+}

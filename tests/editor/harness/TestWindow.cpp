@@ -1,0 +1,68 @@
+#include "harness/TestWindow.h"
+
+#include "harness/MessageLoop.h"
+#include "harness/Mouse.h"
+#include "harness/XDisplay.h"
+
+namespace guiTest
+{
+    TestWindow::TestWindow (juce::Component& c) : content (c)
+    {
+        window.setOpaque (true);
+        window.addAndMakeVisible (content);
+        content.setTopLeftPosition (0, 0);
+        window.setSize (juce::jmax (1, content.getWidth()), juce::jmax (1, content.getHeight()));
+    }
+
+    TestWindow::~TestWindow()
+    {
+        close();
+        window.removeChildComponent (&content);
+    }
+
+    bool TestWindow::showAndWait (int timeoutMs)
+    {
+        if (! window.isOnDesktop())
+            window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        window.setVisible (true);
+        // Without a window manager nothing gives the window focus, and without focus JUCE shows
+        // no tooltips.
+        window.toFront (true);
+        return runMessageLoopUntil ([this] { return window.isShowing() && screenShows (window); }, timeoutMs);
+    }
+
+    void TestWindow::close()
+    {
+        if (window.isOnDesktop())
+            window.removeFromDesktop();
+    }
+
+    void TestWindow::click (juce::Component& target, juce::Point<int> localPoint) { guiTest::click (target, localPoint); }
+    void TestWindow::click (juce::Component& target) { guiTest::click (target); }
+    void TestWindow::mouseDown (juce::Component& target, juce::Point<int> localPoint) { guiTest::mouseDown (target, localPoint); }
+    void TestWindow::mouseUp (juce::Component& target, juce::Point<int> localPoint) { guiTest::mouseUp (target, localPoint); }
+
+    bool waitUntilOnScreen (juce::Component& component, int timeoutMs)
+    {
+        juce::Component::SafePointer<juce::Component> alive (&component);
+        return runMessageLoopUntil ([&] { return alive != nullptr && screenShows (*alive); }, timeoutMs);
+    }
+
+    bool screenShows (juce::Component& component, float share)
+    {
+        if (! component.isShowing())
+            return false;
+        const auto onScreen = grabScreen (component.getScreenBounds());
+        const auto drawn = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+        if (! onScreen.isValid() || onScreen.getBounds() != drawn.getBounds())
+            return false;
+
+        const juce::Image::BitmapData a (onScreen, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (drawn, juce::Image::BitmapData::readOnly);
+        juce::int64 same = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                same += a.getPixelColour (x, y).withAlpha (1.0f) == b.getPixelColour (x, y).withAlpha (1.0f) ? 1 : 0;
+        return (float) same >= share * (float) a.width * (float) a.height;
+    }
+}

@@ -1,0 +1,99 @@
+#include "harness/XDisplay.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace guiTest
+{
+    namespace
+    {
+        Display* ownConnection = nullptr;
+
+        std::mutex errorsLock;
+        juce::StringArray errors;
+
+        int recordError (Display* display, XErrorEvent* event)
+        {
+            char text[128] {};
+            XGetErrorText (display, event->error_code, text, (int) sizeof (text));
+            const std::lock_guard<std::mutex> lock (errorsLock);
+            errors.add (juce::String (text) + " (request " + juce::String ((int) event->request_code) + "."
+                        + juce::String ((int) event->minor_code) + ", resource 0x"
+                        + juce::String::toHexString ((juce::int64) event->resourceid) + ")");
+            return 0;
+        }
+    }
+
+    void prepareXDisplay()
+    {
+        if (ownConnection != nullptr)
+            return;
+        const char* name = std::getenv ("DISPLAY");
+        if (name == nullptr || *name == 0)
+            return;
+
+        XInitThreads();
+        ownConnection = XOpenDisplay (name);
+        if (ownConnection == nullptr)
+            return;
+
+        XSetErrorHandler (recordError);
+        for (const char* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+                                  "WM_CHANGE_STATE", "WM_STATE" })
+            XInternAtom (ownConnection, atom, False);
+        XSync (ownConnection, False);
+    }
+
+    bool hasXDisplay()
+    {
+        return ownConnection != nullptr;
+    }
+
+    juce::StringArray recordedXErrors()
+    {
+        const std::lock_guard<std::mutex> lock (errorsLock);
+        return errors;
+    }
+
+    void clearXErrors()
+    {
+        const std::lock_guard<std::mutex> lock (errorsLock);
+        errors.clear();
+    }
+
+    juce::Image grabScreen (juce::Rectangle<int> area)
+    {
+        if (ownConnection == nullptr || area.isEmpty())
+            return {};
+
+        const auto root = DefaultRootWindow (ownConnection);
+        XWindowAttributes rootAttributes {};
+        XGetWindowAttributes (ownConnection, root, &rootAttributes);
+        area = area.getIntersection ({ 0, 0, rootAttributes.width, rootAttributes.height });
+        if (area.isEmpty())
+            return {};
+
+        auto* grabbed = XGetImage (ownConnection, root, area.getX(), area.getY(), (unsigned) area.getWidth(),
+                                   (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+        if (grabbed == nullptr)
+            return {};
+
+        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+        {
+            juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                {
+                    const auto value = XGetPixel (grabbed, x, y);
+                    pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((value & grabbed->red_mask) >> 16),
+                                                               (juce::uint8) ((value & grabbed->green_mask) >> 8),
+                                                               (juce::uint8) (value & grabbed->blue_mask)));
+                }
+        }
+        XDestroyImage (grabbed);
+        return image;
+    }
+}

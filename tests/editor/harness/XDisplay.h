@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The X server side of window tests.
+
+    JUCE's X11 layer looks up the window-manager atoms (WM_PROTOCOLS, WM_STATE and four more)
+    only if they already exist. A bare Xvfb without a window manager has none of them, so JUCE
+    would pass atom 0 to the server, and Xlib's default error handler ends the program. */
+namespace guiTest
+{
+    /** Without a DISPLAY this does nothing. Otherwise it opens a second connection to the
+        display, creates the six atoms there and keeps that connection open for the program's
+        life (the server forgets atoms when its last client leaves), and installs an X error
+        handler that records errors instead of exiting. Call it before anything touches
+        juce::Desktop: a look and feel, the displays, the first window. */
+    void prepareXDisplay();
+
+    /** True when prepareXDisplay found a display, so real windows can be opened. */
+    bool hasXDisplay();
+
+    /** The X errors recorded since the start or the last clearXErrors(), one line each. */
+    juce::StringArray recordedXErrors();
+    void clearXErrors();
+
+    /** The screen's pixels in area (screen coordinates), read back from the X server; an empty
+        image without a display. */
+    juce::Image grabScreen (juce::Rectangle<int> area);
+}
