@@ -9,6 +9,22 @@
 
 namespace
 {
+    /** Appends an event behind every event already in the buffer, in the buffer's own layout
+        (sample position, size, bytes). MidiBuffer::addEvent searches the buffer from its start
+        for every event it adds, so a block of n events took n * n / 2 steps that way. The
+        events must come in time order. */
+    void appendInOrder (juce::MidiBuffer& buffer, const juce::MidiMessage& message, int samplePosition)
+    {
+        const int size = message.getRawDataSize();
+        if (size <= 0 || size > 0xffff) // addEvent refuses these too
+            return;
+        juce::uint8 header[sizeof (juce::int32) + sizeof (juce::uint16)];
+        juce::writeUnaligned<juce::int32> (header, samplePosition);
+        juce::writeUnaligned<juce::uint16> (header + sizeof (juce::int32), (juce::uint16) size);
+        buffer.data.addArray (static_cast<const juce::uint8*> (header), (int) sizeof (header));
+        buffer.data.addArray (message.getRawData(), size);
+    }
+
     juce::AudioProcessor::BusesLayout layoutFor (const juce::AudioProcessor& processor, OfflineHost::Outputs outputs)
     {
         auto layout = processor.getBusesLayout();
@@ -22,11 +38,26 @@ namespace
 
 OfflineHost::OfflineHost (KitProcessor& p, OfflineRenderSettings s) : processor (p), settings (s) {}
 
+double OfflineHost::tailSeconds() const
+{
+    return settings.tailSeconds >= 0.0 ? settings.tailSeconds : processor.getTailLengthSeconds();
+}
+
+juce::String OfflineHost::checkRenderLength (const MidiFileEvents& performance) const
+{
+    const double seconds = performance.endSeconds() + tailSeconds();
+    if (! (seconds <= maxRenderSeconds) || ! (settings.sampleRate > 0.0 && settings.sampleRate <= maxSampleRate))
+        return "the render would last " + (std::isfinite (seconds) ? juce::String (seconds / 60.0, 1) + " minutes" : juce::String ("for ever"))
+               + "; at most " + juce::String ((int) (maxRenderSeconds / 60.0)) + " are rendered";
+    return {};
+}
+
 juce::int64 OfflineHost::renderLength (const MidiFileEvents& performance) const
 {
-    const double tail = settings.tailSeconds >= 0.0 ? settings.tailSeconds : processor.getTailLengthSeconds();
+    if (checkRenderLength (performance).isNotEmpty())
+        return 0;
     const auto lastEvent = (juce::int64) std::llround (performance.endSeconds() * settings.sampleRate);
-    return juce::jmax (lastEvent + 1, (juce::int64) std::llround ((performance.endSeconds() + tail) * settings.sampleRate));
+    return juce::jmax (lastEvent + 1, (juce::int64) std::llround ((performance.endSeconds() + tailSeconds()) * settings.sampleRate));
 }
 
 juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance, Outputs outputs,
@@ -43,6 +74,7 @@ juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance,
     FixedPlayHead playHead;
     processor.setPlayHead (&playHead);
 
+    // Checked, so it fits an int: at most maxRenderSeconds at maxSampleRate.
     const auto total = renderLength (performance);
     const int channels = processor.getTotalNumOutputChannels();
     juce::AudioBuffer<float> result (channels, (int) total);
@@ -62,7 +94,7 @@ juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance,
             const auto at = (juce::int64) std::llround (performance.events[next].seconds * sampleRate);
             if (at >= start + length)
                 break;
-            midi.addEvent (performance.events[next].message, (int) juce::jmax ((juce::int64) 0, at - start));
+            appendInOrder (midi, performance.events[next].message, (int) juce::jmax ((juce::int64) 0, at - start));
         }
 
         const double seconds = (double) start / sampleRate;

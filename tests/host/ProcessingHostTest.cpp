@@ -201,7 +201,8 @@ TEST_F (HostedProcessing, MuteSilencesARingingPadWithin10Milliseconds)
     set ("reverbOwnOut", 1.0f); // Main then carries only the dry drums
     process (noteOn (odaikoNote, 0));
     process();
-    const float ringing = channelPeak (buffer, 0, blockSize - 64, blockSize);
+    // The O-daiko's period is longer than 64 samples, so only a whole block sees its amplitude.
+    const float ringing = channelPeak (buffer, 0);
     ASSERT_GT (ringing, 1.0e-2f);
 
     set ("odaikoMute", 1.0f);

@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "common/PendingTemporaryFiles.h"
+
 #include <juce_events/juce_events.h>
 
 #include <iostream>
@@ -20,6 +22,7 @@ namespace
         { "presets", "list the presets", runPresetsCommand },
         { "pads", "list the pads and their default notes", runPadsCommand },
         { "params", "list the parameters", runParamsCommand },
+        { "snapshot", "draw the editor into a PNG file", runSnapshotCommand },
     };
 
     void printUsage (std::ostream& out)
@@ -34,6 +37,7 @@ namespace
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    pendingTemporaryFiles::removeOnInterrupt();
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
