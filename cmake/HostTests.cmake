@@ -14,6 +14,10 @@ list(APPEND ODACHRON_TEST_SOURCES_top ${ODACHRON_HOST_TEST_FILES})
 juce_add_console_app(odachron_host_tests PRODUCT_NAME "odachron_host_tests")
 target_sources(odachron_host_tests PRIVATE ${ODACHRON_HOST_TEST_SOURCES})
 target_include_directories(odachron_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}")
+# The VST3 SDK's interfaces, which the identity test includes, as system headers: they are not ours
+# to keep free of warnings.
+target_include_directories(odachron_host_tests SYSTEM PRIVATE
+    "$<TARGET_PROPERTY:juce::juce_vst3_headers,INTERFACE_INCLUDE_DIRECTORIES>")
 target_compile_definitions(odachron_host_tests PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1
