@@ -4,6 +4,7 @@ set(ODACHRON_HOST_TEST_FILES
     host/BundleHost.h
     host/BundleHost.cpp
     host/EditorHostTest.cpp
+    host/HostRestoreTest.cpp
     host/PluginIdentityTest.cpp
     host/ProcessingHostTest.cpp)
 list(TRANSFORM ODACHRON_HOST_TEST_FILES PREPEND "${CMAKE_SOURCE_DIR}/tests/" OUTPUT_VARIABLE ODACHRON_HOST_TEST_SOURCES)

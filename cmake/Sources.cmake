@@ -14,6 +14,7 @@ set(ODACHRON_CORE_SOURCES
     common/AtomicFileWrite.cpp
     common/IdPool.h
     common/IdPool.cpp
+    common/ParameterScheme.h
     engine/EngineOutputs.h
     engine/HitRenderer.h
     engine/HitRenderer.cpp
@@ -51,18 +52,22 @@ set(ODACHRON_PLUGIN_SOURCES
     kit/KitDefinition.cpp
     kit/DemoGroove.h
     kit/DemoGroove.cpp
-    common/FiniteParamValues.h
-    common/FiniteParamValues.cpp
     common/MasterParameters.h
     common/MasterParameters.cpp
     common/ParameterBuilders.h
     common/ParameterBuilders.cpp
     common/ParameterLayout.h
     common/ParameterLayout.cpp
+    common/ParameterState.h
+    common/ParameterState.cpp
+    common/RegularFileRead.h
+    common/RegularFileRead.cpp
     common/ValueText.h
     common/ValueText.cpp
     common/WavFile.h
     common/WavFile.cpp
+    common/XmlGuard.h
+    common/XmlGuard.cpp
     plugin/EditorFactory.h
     plugin/KitProcessor.h
     plugin/KitProcessor.cpp
@@ -80,6 +85,8 @@ set(ODACHRON_PLUGIN_SOURCES
     plugin/PresetSelection.cpp
     plugin/ProcessBlock.cpp
     plugin/RenderHit.cpp
+    plugin/StateBlob.h
+    plugin/StateBlob.cpp
     plugin/TreeParameterValues.h
     plugin/TreeParameterValues.cpp
     presets/PresetFileWalk.h

@@ -26,7 +26,8 @@ set(ODACHRON_TEST_SOURCES_core
     tests/support/AllocationCounter.h
     tests/support/AllocationCounter.cpp
     tests/support/CoreTestMain.cpp
-    tests/support/IdenticalBuffers.h)
+    tests/support/IdenticalBuffers.h
+    tests/support/PlainParameterValues.h)
 set(ODACHRON_TEST_SOURCES_plugin
     tests/support/SetParameter.h
     tests/support/TestMain.cpp)
@@ -59,7 +60,9 @@ function(odachron_add_test_program folder)
         else()
             target_link_libraries(${target} PRIVATE odachron_test_support GTest::gtest)
         endif()
-        target_compile_definitions(${target} PRIVATE ODACHRON_RENDER_TOOL="$<TARGET_FILE:odachron-render>")
+        target_compile_definitions(${target} PRIVATE
+            ODACHRON_RENDER_TOOL="$<TARGET_FILE:odachron-render>"
+            ODACHRON_HOSTILE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures/hostile")
         add_dependencies(${target} odachron-render)
     else()
         message(FATAL_ERROR "test program ${folder}: unknown layer '${arg_LAYER}'")
@@ -70,15 +73,13 @@ function(odachron_add_test_program folder)
     set(ODACHRON_TEST_SOURCES_${arg_LAYER} ${ODACHRON_TEST_SOURCES_${arg_LAYER}} ${arg_SOURCES} PARENT_SCOPE)
 endfunction()
 
-odachron_add_test_program(core LAYER core SOURCES
-    engine/SharedReverbTest.cpp)
-
 odachron_add_test_program(kit LAYER plugin SOURCES
     kit/DemoGrooveTest.cpp
     kit/KitDefinitionTest.cpp
-    kit/ParameterLayoutTest.cpp)
+    kit/ParameterLayoutTest.cpp
+    kit/ParameterSchemeTest.cpp)
 
-odachron_add_test_program(engine LAYER plugin SOURCES
+odachron_add_test_program(engine LAYER core SOURCES
     engine/AllocationTest.cpp
     engine/EngineReverbTest.cpp
     engine/EngineRig.h
@@ -89,11 +90,13 @@ odachron_add_test_program(engine LAYER plugin SOURCES
     engine/PadChainTest.cpp
     engine/RenderHitTest.cpp
     engine/RollTest.cpp
+    engine/SharedReverbTest.cpp
     engine/SilenceTest.cpp
     engine/VoicesTest.cpp)
 
 odachron_add_test_program(plugin LAYER plugin SOURCES
     plugin/DefaultNotesTest.cpp
+    plugin/HostileFilesTest.cpp
     plugin/NoteMapTest.cpp
     plugin/OutputStageTest.cpp
     plugin/PluginStateTest.cpp
@@ -101,7 +104,8 @@ odachron_add_test_program(plugin LAYER plugin SOURCES
     plugin/ProcessorHarness.h
     plugin/RealTimeSafetyTest.cpp
     plugin/RecordingEngine.h
-    plugin/RoutingTest.cpp)
+    plugin/RoutingTest.cpp
+    plugin/XmlGuardTest.cpp)
 
 odachron_add_test_program(presets LAYER plugin SOURCES
     presets/FactoryPresetsTest.cpp
@@ -119,12 +123,19 @@ odachron_add_test_program(tools LAYER editor SOURCES
 
 odachron_add_test_program(editor LAYER editor WINDOWS SOURCES
     editor/ControlPageTest.cpp
+    editor/DragTileTest.cpp
+    editor/EditorTestSupport.h
+    editor/ExportFilesTest.cpp
+    editor/ExportTest.cpp
     editor/KitEditorRig.h
     editor/KitEditorTimerTest.cpp
     editor/KitEditorWindowTest.cpp
+    editor/NotesPopupTest.cpp
     editor/PresetBarTest.cpp
     editor/WaveViewTest.cpp
-    editor/WindowHarnessTest.cpp)
+    editor/WindowHarnessTest.cpp
+    support/FileSizeLimit.h
+    support/WavFileCheck.h)
 
 include(HostTests)
 include(Layering)

@@ -1,17 +1,19 @@
 #include "common/MasterParameters.h"
 
-#include "common/ValueText.h"
 
 namespace common
 {
     void addMasterParameters (ParameterList& params, float reverbSizeDefault)
     {
-        percent (params, "reverbSize", "Reverb Size", reverbSizeDefault);
-        floatParameter (params, "reverbGate", "Reverb Gate", { 0.0f, 600.0f, 1.0f, 1.0f }, 0.0f, "ms",
-                        [] (float value, int) { return offOrTimeText (value, false); });
-        percent (params, "reverbReturn", "Reverb Return", 60.0f);
-        percent (params, "velocity", "Velocity", 70.0f);
-        decibels (params, "output", "Output", 0.0f);
+        for (const auto& master : masterParameters)
+        {
+            const std::string_view id (master.id);
+            if (id == masterId::reverbOwnOut)
+                continue; // the layout adds the reverb's own-output switch after these
+            const bool isSize = id == masterId::reverbSize;
+            ofUnit (params, master.id, master.name, master.unit, master.range,
+                    isSize ? reverbSizeDefault : master.defaultValue);
+        }
     }
 
     std::vector<std::vector<GroupSpec>> masterGroups()
@@ -22,13 +24,13 @@ namespace common
         };
         return { {
             { "REVERB",
-              { knob ("reverbSize", "Size", "Room size of the shared reverb (each pad's Space knob sends to it)"),
-                knob ("reverbGate", "Gate",
+              { knob (masterId::reverbSize, "Size", "Room size of the shared reverb (each pad's Space knob sends to it)"),
+                knob (masterId::reverbGate, "Gate",
                       "Cuts the reverb off this long after each hit: the 80s gated sound. Off = natural tail"),
-                knob ("reverbReturn", "Return", "Overall reverb level") } },
+                knob (masterId::reverbReturn, "Return", "Overall reverb level") } },
             { "MASTER",
-              { knob ("velocity", "Velocity", "How much note velocity changes the level (0 = every hit full)"),
-                knob ("output", "Output", "Overall level") } },
+              { knob (masterId::velocity, "Velocity", "How much note velocity changes the level (0 = every hit full)"),
+                knob (masterId::output, "Output", "Overall level") } },
         } };
     }
 }

@@ -68,4 +68,34 @@ namespace common
         params.push_back (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name,
                                                                         choices, defaultIndex));
     }
+
+    void ofUnit (ParameterList& params, const char* id, const juce::String& name, ParamUnit unit,
+                 ValueRange range, float defaultValue)
+    {
+        const juce::NormalisableRange<float> normalisable { range.min, range.max, range.interval, range.skew };
+        switch (unit)
+        {
+            case ParamUnit::percent:
+                percent (params, id, name, defaultValue);
+                break;
+            case ParamUnit::decibels:
+                decibels (params, id, name, defaultValue);
+                break;
+            case ParamUnit::pan:
+                floatParameter (params, id, name, normalisable, defaultValue, "",
+                                [] (float value, int) { return panText (value); });
+                break;
+            case ParamUnit::fadeTime:
+                floatParameter (params, id, name, normalisable, defaultValue, "ms",
+                                [] (float value, int) { return offOrTimeText (value, true); });
+                break;
+            case ParamUnit::gateTime:
+                floatParameter (params, id, name, normalisable, defaultValue, "ms",
+                                [] (float value, int) { return offOrTimeText (value, false); });
+                break;
+            case ParamUnit::toggle:
+                toggle (params, id, name, defaultValue > 0.5f);
+                break;
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ParameterScheme.h"
 #include "kit/KitTypes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -28,4 +29,8 @@ namespace common
     void toggle (ParameterList& params, const char* id, const juce::String& name, bool defaultValue);
     void choice (ParameterList& params, const char* id, const juce::String& name,
                  const juce::StringArray& choices, int defaultIndex);
+
+    /** A fixed pad parameter or a master parameter, built as its unit says. */
+    void ofUnit (ParameterList& params, const char* id, const juce::String& name, ParamUnit unit,
+                 ValueRange range, float defaultValue);
 }

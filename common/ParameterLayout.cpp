@@ -2,7 +2,6 @@
 
 #include "common/IdPool.h"
 #include "common/MasterParameters.h"
-#include "common/ValueText.h"
 #include "kit/KitDefinition.h"
 
 
@@ -54,28 +53,10 @@ namespace
 
     void addFixedParameters (common::ParameterList& params, const PadDefinition& row)
     {
-        const juce::String padId (row.id);
-        const juce::String padName (row.name);
-        auto id = [&padId] (const char* suffix) { return common::internId (padId + suffix); };
-        auto name = [&padName] (const char* suffix) { return padName + suffix; };
-
-        common::percent (params, id ("Drive"), name (" Drive"), row.drive * 100.0f);
-        common::percent (params, id ("Crush"), name (" Crush"), row.crush * 100.0f);
-        common::floatParameter (params, id ("CrushFade"), name (" Crush Fade"), { 0.0f, 4000.0f, 1.0f, 0.4f }, 0.0f,
-                                "ms", [] (float value, int) { return common::offOrTimeText (value, true); });
-        common::percent (params, id ("Distance"), name (" Distance"), row.distance * 100.0f);
-        common::decibels (params, id ("Level"), name (" Level"), row.level);
-        common::floatParameter (params, id ("Pan"), name (" Pan"), { -100.0f, 100.0f, 1.0f, 1.0f },
-                                row.pan * 100.0f, "",
-                                [] (float value, int) { return common::panText (value); });
-        common::percent (params, id ("Space"), name (" Space"), row.space * 100.0f);
-        common::percent (params, id ("Living"), name (" Living"), row.living * 100.0f);
-        common::toggle (params, id ("LivPitch"), name (" Living: Pitch"), true);
-        common::toggle (params, id ("LivTone"), name (" Living: Tone"), true);
-        common::toggle (params, id ("LivEnv"), name (" Living: Envelope"), true);
-        common::toggle (params, id ("LivTiming"), name (" Living: Timing"), true);
-        common::toggle (params, id ("Mute"), name (" Mute"), false);
-        common::toggle (params, id ("OwnOut"), name (" Own Output"), false);
+        for (const auto& fixed : common::fixedPadParameters)
+            common::ofUnit (params, common::internId (juce::String (row.id) + fixed.suffix),
+                            juce::String (row.name) + fixed.nameSuffix, fixed.unit, fixed.range,
+                            common::fixedDefault (fixed, row));
     }
 }
 
@@ -90,8 +71,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
                                juce::String (row.name) + " " + spec.label, spec);
         addFixedParameters (params, row);
     }
-    common::addMasterParameters (params, 75.0f);
-    common::toggle (params, "reverbOwnOut", "Reverb Own Output", false);
+    common::addMasterParameters (params, common::masterParameter (common::masterId::reverbSize).defaultValue);
+    const auto& reverbOwnOut = common::masterParameter (common::masterId::reverbOwnOut);
+    common::ofUnit (params, reverbOwnOut.id, reverbOwnOut.name, reverbOwnOut.unit, reverbOwnOut.range,
+                    reverbOwnOut.defaultValue);
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (params.begin(), params.end());

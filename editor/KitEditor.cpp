@@ -1,6 +1,7 @@
 #include "editor/KitEditor.h"
 
 #include "common/MasterParameters.h"
+#include "common/ParameterScheme.h"
 #include "editor/Fonts.h"
 #include "editor/KitEditorDragTile.h"
 #include "editor/KitEditorExport.h"
@@ -187,7 +188,7 @@ void KitEditor::showOutputsPopup()
     std::vector<ToggleItem> items;
     for (int i = 0; i < (int) kit.pads.size(); ++i)
         items.push_back ({ kit.pads[(size_t) i].ownOutParamId, kitProcessor.outputName (i) });
-    items.push_back ({ "reverbOwnOut", "Reverb" });
+    items.push_back ({ common::masterId::reverbOwnOut, "Reverb" });
 
     const auto explanation = "Anything left off plays through Main. Anything on plays through its own stereo output (named after the "
                              + kit.unitNoun + "), which you send to a mixer track in your DAW. In FL Studio: the plugin's cog "

@@ -33,6 +33,8 @@ public:
     // Export area (KitEditorExport.cpp)
     void exportSelected();
     void exportKit();
+    /** The system's file dialogs for exports; JUCE's own when false (tests drive those). */
+    bool useNativeFileDialogs = true;
 
     // Read access for tests and tools
     int getSelectedPad() const noexcept { return selectedPad; }

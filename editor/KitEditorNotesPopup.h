@@ -18,6 +18,18 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // Read access for tests
+    juce::ComboBox& getKeysPadBox() { return keysPadBox; }
+    juce::ComboBox& getFromBox() { return fromBox; }
+    juce::ComboBox& getToBox() { return toBox; }
+    juce::ComboBox& getRootBox() { return rootBox; }
+    juce::Label& getNotesLabel (int pad) { return rows[(size_t) pad]->notesLabel; }
+    juce::TextButton& getLearnButton (int pad) { return rows[(size_t) pad]->learnButton; }
+    juce::TextButton& getClearButton (int pad) { return rows[(size_t) pad]->clearButton; }
+    juce::TextButton& getResetButton() { return resetButton; }
+    juce::TextButton& getUseAsDefaultButton() { return useAsDefaultButton; }
+    juce::Label& getStatusText() { return statusText; }
+
 private:
     struct NoteRow
     {
@@ -26,6 +38,9 @@ private:
         juce::TextButton learnButton { "Learn" };
         juce::TextButton clearButton { "Clear" };
     };
+
+    /** Stores a Keys value and tells every poller that the note state changed. */
+    void storeKeysValue (std::atomic<int32_t>& value, int newValue);
 
     KitProcessor& kitProcessor;
     DrumLookAndFeel lookAndFeel;

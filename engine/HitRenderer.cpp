@@ -1,5 +1,6 @@
 #include "engine/HitRenderer.h"
 
+#include "common/ParameterScheme.h"
 #include "engine/OutputStage.h"
 #include "engine/TailTrim.h"
 
@@ -57,7 +58,7 @@ juce::AudioBuffer<float> renderSingleHit (KitEngine& engine, const ParameterValu
 {
     engine.updateParameters (values);
     engine.sharedReverb.reverbEnabled = withReverb;
-    const auto* output = values.find ("output");
+    const auto* output = values.find (common::masterId::output);
     const float outputDb = output != nullptr ? output->load() : 0.0f;
 
     engine.prepare (sampleRate);

@@ -45,10 +45,10 @@ private:
     void renderChunk (EngineOutputs& outputs, int offset, int n) noexcept;
 
     std::array<PadParams, kEnginePads> pads;
-    float reverbSize = 0.75f;
-    float reverbGateMs = 0.0f;
-    float reverbReturn = 0.6f;
-    float velocitySensitivity = 0.7f;
+    float reverbSize = MasterValues {}.reverbSize;
+    float reverbGateMs = MasterValues {}.reverbGateMs;
+    float reverbReturn = MasterValues {}.reverbReturn;
+    float velocitySensitivity = MasterValues {}.velocitySensitivity;
     std::array<Voice, numVoices> voices;
     std::array<RollState, kEnginePads> rolls;
     std::array<PadChannelState, kEnginePads> padChannels;

@@ -1,5 +1,7 @@
 #include "engine/PadParams.h"
 
+#include "common/ParameterScheme.h"
+
 bool padHasKind (const PadDefinition& pad, ParamKind kind)
 {
     for (const auto& spec : pad.params)
@@ -16,14 +18,18 @@ bool isPercentKind (const PadDefinition& pad, ParamKind kind)
 
     // The fixed character and output parameters every pad has, which the pad's ParamSpec list
     // does not hold.
-    switch (kind)
-    {
-        case Kind::drive: case Kind::crush: case Kind::distance:
-        case Kind::pan: case Kind::space: case Kind::living:
+    for (const auto& fixed : common::fixedPadParameters)
+        if (fixed.kind == kind)
+            return common::isPercentUnit (fixed.unit);
+    return false;
+}
+
+bool isFixedKind (ParamKind kind)
+{
+    for (const auto& fixed : common::fixedPadParameters)
+        if (fixed.kind == kind)
             return true;
-        default:
-            return false;
-    }
+    return false;
 }
 
 PadParams defaultPadParams (const PadDefinition& pad)
@@ -33,12 +39,8 @@ PadParams defaultPadParams (const PadDefinition& pad)
         if (spec.kind >= 0 && spec.kind < numParamKinds)
             p.values[(size_t) spec.kind] = spec.type == ParamType::percent ? spec.defaultValue / 100.0f
                                                                           : spec.defaultValue;
-    p.values[Kind::drive] = pad.drive;
-    p.values[Kind::crush] = pad.crush;
-    p.values[Kind::distance] = pad.distance;
-    p.values[Kind::level] = pad.level;
-    p.values[Kind::pan] = pad.pan;
-    p.values[Kind::space] = pad.space;
-    p.values[Kind::living] = pad.living;
+    for (const auto& fixed : common::fixedPadParameters)
+        if (fixed.kind != common::noKind && fixed.padDefault != nullptr)
+            p.values[(size_t) fixed.kind] = pad.*fixed.padDefault;
     return p;
 }

@@ -24,3 +24,6 @@ bool isPercentKind (const PadDefinition& pad, ParamKind kind);
 
 /** Whether the pad's own sound parameters include kind. */
 bool padHasKind (const PadDefinition& pad, ParamKind kind);
+
+/** Whether kind is one of the fixed parameters every pad has (Drive, Level ...). */
+bool isFixedKind (ParamKind kind);

@@ -3,36 +3,37 @@
 #include "common/IdPool.h"
 #include "kit/PadTable.h"
 
-namespace
+ParameterCache::Value ParameterCache::find (const ParameterValues& source, const char* id, bool required)
 {
-    constexpr const char* flagSuffixes[] { "LivPitch", "LivTone", "LivEnv", "LivTiming" };
-
-    std::atomic<float>* lookUp (const ParameterValues& source, const juce::String& id)
-    {
-        return source.find (common::internId (id));
-    }
+    auto* value = source.find (id);
+    if (value == nullptr && required)
+        missing.push_back (id);
+    return value;
 }
 
 void ParameterCache::resolve (const ParameterValues& source)
 {
+    missing.clear();
     const auto& table = padTable();
     const size_t pads = std::min (table.size(), (size_t) kEnginePads);
     for (size_t pad = 0; pad < pads; ++pad)
     {
         const auto& row = table[pad];
+        // Every kind's ID is formed, also where the pad has no such parameter.
         for (int kind = 0; kind < numParamKinds; ++kind)
         {
-            values[pad][(size_t) kind] = lookUp (source, juce::String (row.id) + kindNames[(size_t) kind]);
+            const char* id = common::internId (juce::String (row.id) + kindNames[(size_t) kind]);
+            values[pad][(size_t) kind] = find (source, id, padHasKind (row, kind) || isFixedKind (kind));
             percent[pad][(size_t) kind] = isPercentKind (row, kind);
         }
-        for (size_t f = 0; f < numFlags; ++f)
-            flags[pad][f] = lookUp (source, juce::String (row.id) + flagSuffixes[f]);
+        for (size_t f = 0; f < (size_t) numFlags; ++f)
+            flags[pad][f] = find (source, common::internId (juce::String (row.id) + common::livingSwitchSuffixes[f]), true);
     }
-    // Filled last: a non-null reverbSize marks the cache as complete.
-    reverbGate = source.find ("reverbGate");
-    reverbReturn = source.find ("reverbReturn");
-    velocity = source.find ("velocity");
-    reverbSize = source.find ("reverbSize");
+    reverbGate = find (source, common::masterId::reverbGate, true);
+    reverbReturn = find (source, common::masterId::reverbReturn, true);
+    velocity = find (source, common::masterId::velocity, true);
+    reverbSize = find (source, common::masterId::reverbSize, true);
+    resolved = true;
 }
 
 void ParameterCache::read (std::array<PadParams, kEnginePads>& pads, MasterValues& master) const noexcept
@@ -51,9 +52,13 @@ void ParameterCache::read (std::array<PadParams, kEnginePads>& pads, MasterValue
         p.livingTiming = flagOn (flags[pad][3]);
     }
 
-    // The four master parameters must exist.
-    master.reverbSize = reverbSize->load() / 100.0f;
-    master.reverbGateMs = reverbGate->load();
-    master.reverbReturn = reverbReturn->load() / 100.0f;
-    master.velocitySensitivity = velocity->load() / 100.0f;
+    const auto readInto = [] (float& target, const std::atomic<float>* value, bool isPercent)
+    {
+        if (value != nullptr)
+            target = isPercent ? value->load() / 100.0f : value->load();
+    };
+    readInto (master.reverbSize, reverbSize, true);
+    readInto (master.reverbGateMs, reverbGate, false);
+    readInto (master.reverbReturn, reverbReturn, true);
+    readInto (master.velocitySensitivity, velocity, true);
 }

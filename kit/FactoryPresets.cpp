@@ -1,9 +1,13 @@
 #include "kit/PadTable.h"
 
+#include "common/ParameterScheme.h"
+
 #include <initializer_list>
 
 namespace
 {
+    namespace masterId = common::masterId;
+
     // Rows of the pad table.
     enum Pad : int { odaiko = 0, nagado, okedo, shime, kachi, ensemble, impact, swell };
 
@@ -38,7 +42,7 @@ std::vector<FactoryPreset> makeFactoryPresets()
                   { { ensemble }, Kind::players, 6 }, { { ensemble }, Kind::spread, 45 },
                   { { ensemble }, Kind::drive, 40 }, { { impact }, Kind::drive, 45 },
                   { { impact }, Kind::metal, 50 } },
-                { { "reverbSize", 85 }, { "reverbReturn", 70 } }),
+                { { masterId::reverbSize, 85 }, { masterId::reverbReturn, 70 } }),
 
         preset ("Crushed War Drums",
                 { { { odaiko, nagado, okedo, ensemble }, Kind::crush, 35 },
@@ -50,7 +54,7 @@ std::vector<FactoryPreset> makeFactoryPresets()
                 { { { odaiko, nagado, okedo, shime, kachi }, Kind::distance, 0 },
                   { { odaiko, nagado, okedo, shime, kachi }, Kind::space, 10 },
                   { { ensemble }, Kind::players, 3 } },
-                { { "reverbSize", 45 } }),
+                { { masterId::reverbSize, 45 } }),
 
         preset ("Epic Ensemble",
                 { { { odaiko, nagado, okedo }, Kind::players, 4 },
@@ -58,7 +62,7 @@ std::vector<FactoryPreset> makeFactoryPresets()
                   { { ensemble }, Kind::players, 6 },
                   { { odaiko, nagado, okedo, ensemble }, Kind::space, 60 },
                   { { odaiko, nagado, okedo, ensemble }, Kind::living, 40 } },
-                { { "reverbSize", 92 } }),
+                { { masterId::reverbSize, 92 } }),
 
         preset ("Dark Impacts",
                 { { { impact }, Kind::metal, 65 }, { { impact }, Kind::drop, 36 },
@@ -66,11 +70,11 @@ std::vector<FactoryPreset> makeFactoryPresets()
                   { { impact }, Kind::body, 3500 }, { { swell }, Kind::tone, 30 },
                   { { swell }, Kind::riser, 60 }, { { swell }, Kind::length, 3 },
                   { { odaiko }, Kind::tune, 45 }, { { odaiko }, Kind::body, 2500 } },
-                { { "reverbSize", 90 } }),
+                { { masterId::reverbSize, 90 } }),
 
         preset ("Gated Hits",
                 { { { odaiko, nagado, okedo, ensemble }, Kind::space, 60 }, { { impact }, Kind::space, 65 } },
-                { { "reverbSize", 90 }, { "reverbGate", 350 }, { "reverbReturn", 75 } }),
+                { { masterId::reverbSize, 90 }, { masterId::reverbGate, 350 }, { masterId::reverbReturn, 75 } }),
 
         preset ("Roll Builder",
                 { { { nagado, shime }, Kind::roll, 4 }, { { kachi }, Kind::roll, 2 } }),

@@ -2,10 +2,13 @@
 
 #include "common/IdPool.h"
 #include "common/ParameterLayout.h"
+#include "common/ParameterScheme.h"
 #include "engine/OdachronEngine.h"
 
 namespace
 {
+    namespace fixedSuffix = common::fixedSuffix;
+
     const char* padParamId (const PadDefinition& row, const char* suffix)
     {
         return common::internId (juce::String (row.id) + suffix);
@@ -32,26 +35,26 @@ namespace
             return ControlSpec { ControlSpec::knob, padParamId (row, suffix), label, tooltip, {} };
         };
 
-        ControlSpec living = knob ("Living", "Living", "Small random changes on every hit (and every roll stroke)");
+        ControlSpec living = knob (fixedSuffix::living, "Living", "Small random changes on every hit (and every roll stroke)");
         living.kind = ControlSpec::knobWithTargets;
-        living.targets = { { padParamId (row, "LivPitch"), "Pitch" },
-                           { padParamId (row, "LivTone"), "Tone" },
-                           { padParamId (row, "LivEnv"), "Envelope (length)" },
-                           { padParamId (row, "LivTiming"), "Timing (players and rolls)" } };
+        living.targets = { { padParamId (row, fixedSuffix::livingPitch), "Pitch" },
+                           { padParamId (row, fixedSuffix::livingTone), "Tone" },
+                           { padParamId (row, fixedSuffix::livingEnvelope), "Envelope (length)" },
+                           { padParamId (row, fixedSuffix::livingTiming), "Timing (players and rolls)" } };
 
         return {
             { "CHARACTER",
-              { knob ("Drive", "Drive", "Saturation: warmer, then louder and grittier"),
-                knob ("Crush", "Crush", "Bitcrusher: lower sample rate and bit depth for a broken, digital edge"),
-                knob ("CrushFade", "Crush Fade",
+              { knob (fixedSuffix::drive, "Drive", "Saturation: warmer, then louder and grittier"),
+                knob (fixedSuffix::crush, "Crush", "Bitcrusher: lower sample rate and bit depth for a broken, digital edge"),
+                knob (fixedSuffix::crushFade, "Crush Fade",
                       "Each hit starts clean and the crush fades in to the Crush level over this time. "
                       "Off = full crush from the start. A held roll fades in once, from its first stroke"),
-                knob ("Distance", "Distance",
+                knob (fixedSuffix::distance, "Distance",
                       "Close and punchy (down) through to far away, darker and roomier (up)") } },
             { "OUTPUT",
-              { knob ("Level", "Level", "Level"),
-                knob ("Pan", "Pan", "Left / right"),
-                knob ("Space", "Space", "Send to the reverb") } },
+              { knob (fixedSuffix::level, "Level", "Level"),
+                knob (fixedSuffix::pan, "Pan", "Left / right"),
+                knob (fixedSuffix::space, "Space", "Send to the reverb") } },
             { "LIVING", { living } },
         };
     }
@@ -68,7 +71,7 @@ namespace
         {
             const auto& row = table[i];
             kit.pads.push_back ({ row.name, juce::Colour (row.colour), row.defaultNote,
-                                  padParamId (row, "Mute"), padParamId (row, "OwnOut"), (int32_t) i });
+                                  padParamId (row, fixedSuffix::mute), padParamId (row, fixedSuffix::ownOut), (int32_t) i });
             kit.pages.push_back ({ { { padGroup (row) }, fixedGroups (row) }, juce::Colour (row.colour) });
         }
 

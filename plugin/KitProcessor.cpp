@@ -1,5 +1,6 @@
 #include "plugin/KitProcessor.h"
 
+#include "common/ParameterScheme.h"
 #include "plugin/EditorFactory.h"
 
 namespace
@@ -30,8 +31,8 @@ KitProcessor::KitProcessor()
         muteValues[p] = rawParameterPointer (kit.pads[p].muteParamId);
         ownOutValues[p] = rawParameterPointer (kit.pads[p].ownOutParamId);
     }
-    reverbOwnOutValue = rawParameterPointer ("reverbOwnOut");
-    outputLevelValue = rawParameterPointer ("output");
+    reverbOwnOutValue = rawParameterPointer (common::masterId::reverbOwnOut);
+    outputLevelValue = rawParameterPointer (common::masterId::output);
 
     // The engine's first snapshot resolves its parameter pointers, which allocates: do it here
     // on the message thread, so that no audio block ever does.
@@ -46,6 +47,12 @@ KitProcessor::KitProcessor()
 KitProcessor::~KitProcessor() = default;
 
 const juce::String KitProcessor::getName() const { return kit.name; }
+
+void KitProcessor::replaceEngine (std::unique_ptr<KitEngine> newEngine)
+{
+    engine = std::move (newEngine);
+    engine->updateParameters (valueTreeState);
+}
 
 void KitProcessor::prepareToPlay (double sampleRate, int)
 {
@@ -70,7 +77,13 @@ bool KitProcessor::hasEditor() const { return true; }
 int KitProcessor::getNumPrograms() { return 1; }
 int KitProcessor::getCurrentProgram() { return 0; }
 void KitProcessor::setCurrentProgram (int) {}
-const juce::String KitProcessor::getProgramName (int) { return {}; }
+// Hosts and validators expect the one program to have a name: the current preset's.
+const juce::String KitProcessor::getProgramName (int index)
+{
+    if (index != 0)
+        return {};
+    return presetManager.currentName.isNotEmpty() ? presetManager.currentName : juce::String ("Init");
+}
 void KitProcessor::changeProgramName (int, const juce::String&) {}
 
 bool KitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

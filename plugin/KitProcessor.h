@@ -38,6 +38,27 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    //==========================================================================================
+    // What the editor uses. Message thread; all of it is safe while audio runs.
+
+    const KitDefinition& kit;
+    juce::AudioProcessorValueTreeState valueTreeState;
+    PresetManager presetManager;
+
+    /** Per pad, counts the hits the processor triggered (notes and clicks); read only. */
+    std::array<std::atomic<int32_t>, kMaxPads> hitCounters {};
+    /** Bit p asks the next block to strike pad p, or to stop its roll; set with fetch_or. */
+    std::atomic<uint32_t> padPressMask { 0 };
+    std::atomic<uint32_t> padReleaseMask { 0 };
+
+    // The note map's learn target, version and Keys mode; the operations below change them.
+    std::atomic<int32_t> learnPad { -1 };
+    std::atomic<int32_t> noteMapVersion { 0 };
+    std::atomic<int32_t> keysPad { -1 };
+    std::atomic<int32_t> keysLow { keysDefaults::low };
+    std::atomic<int32_t> keysHigh { keysDefaults::high };
+    std::atomic<int32_t> keysRoot { keysDefaults::root };
+
     // Outputs, as the editor shows them
     juce::String outputName (int index) const;
     bool isOwnOutputOn (int index) const;
@@ -60,25 +81,24 @@ public:
 
     int numPads() const noexcept { return (int) kit.pads.size(); }
 
-    std::atomic<int32_t> learnPad { -1 };
-    std::atomic<int32_t> noteMapVersion { 0 };
-    std::atomic<int32_t> keysPad { -1 };
-    std::atomic<int32_t> keysLow { keysDefaults::low };
-    std::atomic<int32_t> keysHigh { keysDefaults::high };
-    std::atomic<int32_t> keysRoot { keysDefaults::root };
-    const KitDefinition& kit;
-    juce::AudioProcessorValueTreeState valueTreeState;
-    PresetManager presetManager;
-    std::array<std::atomic<int32_t>, kMaxPads> hitCounters {};
-    std::unique_ptr<KitEngine> engine;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;
-    std::atomic<uint32_t> padPressMask { 0 };
-    std::atomic<uint32_t> padReleaseMask { 0 };
-    std::array<bool, kMaxPads> padMuted {};
-    std::array<bool, kMaxPads> padWasMuted {};
-    std::array<std::atomic<uint32_t>, 128> noteMap {};
+    //==========================================================================================
+
+    /** Replaces the live engine and takes its first parameter snapshot here, so that no audio
+        block allocates. Message thread, while no audio runs: before prepareToPlay, or between
+        releaseResources and the next prepareToPlay. */
+    void replaceEngine (std::unique_ptr<KitEngine> newEngine);
 
 private:
+    // The live engine and the block state: audio thread only (and construction, prepareToPlay).
+    // Declared after the parameter tree, so the engine that reads it is destroyed first.
+    std::unique_ptr<KitEngine> engine;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;
+    std::array<bool, kMaxPads> padMuted {};
+    std::array<bool, kMaxPads> padWasMuted {};
+
+    /** One packed entry per MIDI note; written by the note-map operations, read by blocks. */
+    std::array<std::atomic<uint32_t>, 128> noteMap {};
+
     static BusesProperties busesFor (const KitDefinition& kit);
     std::atomic<float>* rawParameterPointer (const char* id);
     void loadUserDefaultNotes();

@@ -1,10 +1,27 @@
 #include "plugin/KitProcessor.h"
 
 #include "common/AtomicFileWrite.h"
+#include "common/XmlGuard.h"
+
+#include <cmath>
 
 namespace
 {
     bool inMidiRange (int note) noexcept { return (unsigned) note < 128u; }
+
+    /** A whole number from a NOTES property, cut to [low, high]; fallback when it is absent or
+        not finite. Text is read as JUCE reads an int (leading number, fraction cut off), but
+        without overflowing on long digit strings. */
+    int numberIn (const juce::ValueTree& tree, const juce::Identifier& name, int fallback, int low, int high)
+    {
+        if (! tree.hasProperty (name))
+            return fallback;
+        const auto& value = tree.getProperty (name);
+        const double number = value.isString() ? value.toString().getDoubleValue() : (double) value;
+        if (! std::isfinite (number))
+            return fallback;
+        return (int) juce::jlimit ((double) low, (double) high, std::trunc (number));
+    }
 }
 
 NoteTarget KitProcessor::lookupNote (int note) const
@@ -76,17 +93,18 @@ void KitProcessor::readNotes (const juce::ValueTree& tree)
     {
         if (! child.hasType ("NOTE"))
             continue;
-        const int note = child.getProperty ("note", -1);
-        const int pad = child.getProperty ("pad", -1);
+        // Out-of-range notes and pads are skipped, so they are read one past either end.
+        const int note = numberIn (child, "note", -1, -1, 128);
+        const int pad = numberIn (child, "pad", -1, -1, numPads());
         if (! inMidiRange (note) || (unsigned) pad >= (unsigned) numPads())
             continue;
-        noteMap[(size_t) note].exchange (noteEntry::pack (pad, child.getProperty ("variant", 0),
-                                                          child.getProperty ("semitones", 0)));
+        noteMap[(size_t) note].exchange (noteEntry::pack (pad, numberIn (child, "variant", 0, 0, 255),
+                                                          numberIn (child, "semitones", 0, -128, 127)));
     }
-    keysPad.exchange (juce::jlimit (-1, numPads() - 1, (int) tree.getProperty ("keysPad", -1)));
-    keysLow.exchange (juce::jlimit (0, 127, (int) tree.getProperty ("keysLow", keysDefaults::low)));
-    keysHigh.exchange (juce::jlimit (0, 127, (int) tree.getProperty ("keysHigh", keysDefaults::high)));
-    keysRoot.exchange (juce::jlimit (0, 127, (int) tree.getProperty ("keysRoot", keysDefaults::root)));
+    keysPad.exchange (numberIn (tree, "keysPad", -1, -1, numPads() - 1));
+    keysLow.exchange (numberIn (tree, "keysLow", keysDefaults::low, 0, 127));
+    keysHigh.exchange (numberIn (tree, "keysHigh", keysDefaults::high, 0, 127));
+    keysRoot.exchange (numberIn (tree, "keysRoot", keysDefaults::root, 0, 127));
     noteMapVersion.fetch_add (1);
 }
 
@@ -127,6 +145,6 @@ bool KitProcessor::saveDefaultNotes()
 
 void KitProcessor::loadUserDefaultNotes()
 {
-    if (const auto xml = juce::parseXML (defaultNotesFile()))
+    if (const auto xml = parseGuardedXmlFile (defaultNotesFile()))
         readNotes (juce::ValueTree::fromXml (*xml));
 }

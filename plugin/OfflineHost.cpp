@@ -1,5 +1,6 @@
 #include "plugin/OfflineHost.h"
 
+#include "common/ParameterScheme.h"
 #include "engine/TailTrim.h"
 #include "plugin/PlainValue.h"
 
@@ -52,7 +53,7 @@ juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance,
 
     processor.setBusesLayout (layoutFor (processor, outputs));
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.engine = processor.kit.engineFactory (offlineEngineSeed);
+    processor.replaceEngine (processor.kit.engineFactory (offlineEngineSeed));
     processor.prepareToPlay (sampleRate, blockSize);
 
     OfflinePlayHead playHead;
@@ -100,7 +101,7 @@ std::vector<Stem> renderStems (KitProcessor& processor, const OfflineRenderSetti
 {
     for (const auto& pad : processor.kit.pads)
         setPlainValue (processor.valueTreeState, pad.ownOutParamId, 1.0f);
-    setPlainValue (processor.valueTreeState, "reverbOwnOut", 1.0f);
+    setPlainValue (processor.valueTreeState, common::masterId::reverbOwnOut, 1.0f);
 
     OfflineHost host (processor, settings);
     const auto all = host.render (performance, OfflineHost::Outputs::everyBus, progress);

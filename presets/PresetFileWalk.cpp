@@ -13,21 +13,38 @@ namespace
         return error ? std::string() : path.string();
     }
 
+    /** Links can make a small tree look huge (two links per level double the paths at every
+        level) or reach the whole disk: the walk stops at these bounds. */
+    struct Budget
+    {
+        int directories = walkLimits::maxDirectories;
+        int entries = walkLimits::maxEntries;
+    };
+
     /** chain holds the real paths of directory and of every directory above it on the way down
         from the root: entering one of those again would go round a link cycle. */
-    void walk (const juce::File& directory, const juce::String& wildcard, bool ignoreCase,
-               std::set<std::string>& chain, juce::Array<juce::File>& found)
+    void walk (const juce::File& directory, const juce::String& wildcard, bool ignoreCase, int depth,
+               std::set<std::string>& chain, Budget& budget, juce::Array<juce::File>& found)
     {
+        if (depth > walkLimits::maxDepth || budget.directories <= 0)
+            return;
         const auto real = realPath (directory);
         if (real.empty() || ! chain.insert (real).second)
             return;
+        --budget.directories;
 
-        auto children = directory.findChildFiles (juce::File::findFilesAndDirectories, false);
+        juce::Array<juce::File> children;
+        for (const auto& entry : juce::RangedDirectoryIterator (directory, false, "*", juce::File::findFilesAndDirectories))
+        {
+            if (--budget.entries < 0)
+                break;
+            children.add (entry.getFile());
+        }
         children.sort();
         for (const auto& child : children)
         {
             if (child.isDirectory())
-                walk (child, wildcard, ignoreCase, chain, found);
+                walk (child, wildcard, ignoreCase, depth + 1, chain, budget, found);
             else if (child.existsAsFile() && child.getFileName().matchesWildcard (wildcard, ignoreCase))
                 found.add (child);
         }
@@ -39,6 +56,7 @@ juce::Array<juce::File> findFilesFollowingLinks (const juce::File& root, const j
 {
     juce::Array<juce::File> found;
     std::set<std::string> chain;
-    walk (root, wildcard, ! juce::File::areFileNamesCaseSensitive(), chain, found);
+    Budget budget;
+    walk (root, wildcard, ! juce::File::areFileNamesCaseSensitive(), 0, chain, budget, found);
     return found;
 }

@@ -1,7 +1,8 @@
 #include "presets/PresetManager.h"
 
 #include "common/AtomicFileWrite.h"
-#include "common/FiniteParamValues.h"
+#include "common/ParameterState.h"
+#include "common/XmlGuard.h"
 #include "presets/PresetFileWalk.h"
 #include "presets/PresetName.h"
 
@@ -22,16 +23,18 @@ juce::File PresetManager::presetsFolder() const
     return folder;
 }
 
-void PresetManager::savePreset (const juce::String& name)
+bool PresetManager::savePreset (const juce::String& name)
 {
     const auto file = presetFileFor (presetsFolder(), name, extension);
     if (file == juce::File())
-        return;
+        return false;
 
     file.getParentDirectory().createDirectory();
-    if (const auto xml = state.copyState().createXml())
-        writeXmlAtomically (*xml, file);
+    const auto xml = common::parameterStateForSaving (state).createXml();
+    if (xml == nullptr || ! writeXmlAtomically (*xml, file))
+        return false;
     currentName = name;
+    return true;
 }
 
 bool PresetManager::loadPreset (const juce::String& name)
@@ -42,13 +45,11 @@ bool PresetManager::loadPreset (const juce::String& name)
 
 bool PresetManager::loadPresetFile (const juce::File& file, const juce::String& name)
 {
-    const auto xml = juce::parseXML (file);
+    const auto xml = parseGuardedXmlFile (file);
     if (xml == nullptr || ! xml->hasTagName (state.state.getType().toString()))
         return false;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-    common::dropNonFiniteParamValues (tree);
-    state.replaceState (tree);
+    common::applyParameterState (state, juce::ValueTree::fromXml (*xml));
     currentName = name;
     return true;
 }
@@ -135,7 +136,7 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
     {
         const auto file = folder.getChildFile (juce::String (preset.name) + extension);
         if (file.existsAsFile())
-            if (const auto existing = juce::parseXML (file))
+            if (const auto existing = parseGuardedXmlFile (file))
                 if (existing->getIntAttribute (versionProperty, 0) >= version)
                     continue;
 

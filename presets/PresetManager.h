@@ -14,7 +14,9 @@ public:
     /** The presets folder, created when missing. */
     juce::File presetsFolder() const;
 
-    void savePreset (const juce::String& name);
+    /** Writes the current parameters under name and makes it the current preset; false, with
+        nothing changed, when the name is refused or the file could not be written whole. */
+    bool savePreset (const juce::String& name);
     bool loadPreset (const juce::String& name);
     /** Loads a preset file from anywhere and makes name the current preset name; a file that is
         not one of our presets changes nothing and gives false. */

@@ -2,7 +2,7 @@
 
 juce::File presetFileFor (const juce::File& presetsFolder, const juce::String& name, const juce::String& extension)
 {
-    if (name.isEmpty() || juce::File::isAbsolutePath (name))
+    if (name.isEmpty() || name.endsWithChar ('/') || juce::File::isAbsolutePath (name))
         return {};
     if (juce::StringArray::fromTokens (name, "/", "").contains (".."))
         return {};

@@ -96,3 +96,10 @@ TEST (DrumLookAndFeel, TheValueArcRunsFromTheStartOrFromTheMiddleOfABipolarRange
         slider.setLookAndFeel (nullptr);
     }
 }
+
+TEST (DrumLookAndFeel, DerivedColoursComeOutAsThePaletteIntends)
+{
+    DrumLookAndFeel lookAndFeel;
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::highlightedBackgroundColourId).getARGB(), 0xffaa3e5cu);
+    EXPECT_EQ (lookAndFeel.findColour (juce::TextButton::buttonOnColourId).getARGB(), 0xff2b98bbu);
+}

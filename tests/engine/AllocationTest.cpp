@@ -27,7 +27,7 @@ TEST (Allocation, TheAudioThreadCallsAllocateNothing)
     AllocationCounter counter;
     for (int b = 0; b < 400; ++b)
     {
-        rig.engine.updateParameters (rig.processor.valueTreeState);
+        rig.engine.updateParameters (rig.values);
         rig.engine.setTempo (90.0 + b);
         const int pad = b % kEnginePads;
         if (b % 3 == 0)

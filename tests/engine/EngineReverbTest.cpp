@@ -1,6 +1,5 @@
 #include "EngineRig.h"
 
-#include "engine/HitRenderer.h"
 
 // The reverb's comb filters delay its wet signal by more than 1000 samples at 48 kHz, so
 // anything in the return before that would be dry signal, which the engine never wants. A
@@ -9,11 +8,11 @@ TEST (SharedReverb, TheReturnCarriesNoDrySignalRightAfterPrepare)
 {
     for (float size : { 75.0f, 20.0f })
     {
-        KitProcessor processor;
-        setParameter (processor, "reverbSize", size);
-        setParameter (processor, "okedoSpace", 100);
+        PlainParameterValues values;
+        setParameter (values, "reverbSize", size);
+        setParameter (values, "okedoSpace", 100);
         OdachronEngine engine (kOfflineSeed);
-        engine.updateParameters (processor.valueTreeState);
+        engine.updateParameters (values);
         engine.prepare (48000.0);
         engine.triggerPad (padIndex ("okedo"), 0, false, 1.0f, 0.0f);
         const auto out = renderEngine (engine, 4800);

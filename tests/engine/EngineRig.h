@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/HitRenderer.h"
 #include "engine/OdachronEngine.h"
-#include "kit/KitDefinition.h"
-#include "plugin/KitProcessor.h"
-#include "support/SetParameter.h"
+#include "kit/PadTable.h"
+#include "support/PlainParameterValues.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,20 @@ inline int padIndex (const char* id)
     if (index < 0)
         ADD_FAILURE() << "no pad " << id;
     return juce::jmax (0, index);
+}
+
+/** Sets a parameter in its own units, the way a host does; a missing ID fails the test. */
+inline void setParameter (PlainParameterValues& values, const juce::String& id, float value)
+{
+    ASSERT_TRUE (values.setPlain (id, value)) << id;
+}
+
+/** One hit rendered offline as the processor renders it: a fresh engine with the offline seed. */
+inline juce::AudioBuffer<float> renderHit (const PlainParameterValues& values, int pad, bool withReverb,
+                                           double sampleRate, double maxSeconds)
+{
+    OdachronEngine engine (kOfflineSeed); // what the kit's engine factory makes
+    return renderSingleHit (engine, values, pad, withReverb, sampleRate, maxSeconds);
 }
 
 /** What a render produced: each pad on its own stereo pair, the reverb return on another. */
@@ -51,17 +65,17 @@ inline Capture renderEngine (KitEngine& engine, int n, int blockSize = 512)
     return capture;
 }
 
-/** A real parameter tree (from a processor) driving an engine of its own. */
+/** Every parameter of the kit, held as the plug-in's parameter tree holds it, driving an engine. */
 struct EngineRig
 {
     explicit EngineRig (double sampleRate = 48000.0, juce::int64 seed = 1) : engine (seed)
     {
-        engine.updateParameters (processor.valueTreeState);
+        engine.updateParameters (values);
         engine.prepare (sampleRate);
     }
 
-    void set (const juce::String& id, float value) { setParameter (processor, id, value); }
-    void apply() { engine.updateParameters (processor.valueTreeState); }
+    void set (const juce::String& id, float value) { setParameter (values, id, value); }
+    void apply() { engine.updateParameters (values); }
 
     /** Renders n samples in blocks of blockSize. */
     Capture render (int n, int blockSize = 512) { return renderEngine (engine, n, blockSize); }
@@ -78,6 +92,6 @@ struct EngineRig
 
     int activeVoicesOf (int pad) const { return (int) voicesOf (pad).size(); }
 
-    KitProcessor processor;
+    PlainParameterValues values;
     OdachronEngine engine;
 };

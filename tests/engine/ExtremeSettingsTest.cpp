@@ -23,16 +23,15 @@ namespace
     /** Puts each of the pad's parameters and each master at its low or high end, as
         pickHigh decides. */
     template <typename PickHigh>
-    void setEnds (KitProcessor& processor, int pad, PickHigh&& pickHigh)
+    void setEnds (PlainParameterValues& values, int pad, PickHigh&& pickHigh)
     {
         const juce::String prefix (padTable()[(size_t) pad].id);
-        for (auto* parameter : processor.getParameters())
+        for (auto& parameter : values.all())
         {
-            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-            const auto id = ranged->getParameterID();
+            const juce::String id (parameter.id);
             const bool master = std::find (std::begin (masterIds), std::end (masterIds), id) != std::end (masterIds);
             if (master || id.startsWith (prefix))
-                ranged->setValueNotifyingHost (pickHigh() ? 1.0f : 0.0f);
+                values.setNormalised (parameter, pickHigh() ? 1.0f : 0.0f);
         }
     }
 
@@ -44,10 +43,10 @@ namespace
     };
 
     /** Strikes pad (holding its roll for a second) and renders until the engine falls silent. */
-    Outcome strikeUntilSilent (KitProcessor& processor, int pad, double sampleRate, const Extreme& e)
+    Outcome strikeUntilSilent (const PlainParameterValues& values, int pad, double sampleRate, const Extreme& e)
     {
         OdachronEngine engine (7);
-        engine.updateParameters (processor.valueTreeState);
+        engine.updateParameters (values);
         engine.prepare (sampleRate);
         engine.setTempo (e.bpm);
         engine.triggerPad (pad, 0, true, e.velocity, e.semitones);
@@ -86,9 +85,9 @@ namespace
         return outcome;
     }
 
-    void expectSane (KitProcessor& processor, int pad, double sampleRate, const Extreme& e)
+    void expectSane (const PlainParameterValues& values, int pad, double sampleRate, const Extreme& e)
     {
-        const auto outcome = strikeUntilSilent (processor, pad, sampleRate, e);
+        const auto outcome = strikeUntilSilent (values, pad, sampleRate, e);
         const auto where = juce::String (padTable()[(size_t) pad].id) + " at " + juce::String (sampleRate) + " Hz, "
                          + e.name + ", " + juce::String (e.semitones) + " st, velocity " + juce::String (e.velocity)
                          + ", " + juce::String (e.bpm) + " bpm";
@@ -109,20 +108,20 @@ TEST_P (ExtremeSettings, PadStaysFiniteBoundedAndEnds)
     const Extreme fixed[] { { "all low", -127.0f, 0.0f, 20.0 }, { "all high", 127.0f, 1.0f, 400.0 } };
     for (int c = 0; c < 2; ++c)
     {
-        KitProcessor processor;
-        setEnds (processor, pad, [c] { return c == 1; });
-        expectSane (processor, pad, sampleRate, fixed[c]);
+        PlainParameterValues values;
+        setEnds (values, pad, [c] { return c == 1; });
+        expectSane (values, pad, sampleRate, fixed[c]);
     }
 
     juce::Random pick ((juce::int64) sampleRate + pad);
     for (int c = 0; c < 2; ++c)
     {
-        KitProcessor processor;
-        setEnds (processor, pad, [&pick] { return pick.nextBool(); });
+        PlainParameterValues values;
+        setEnds (values, pad, [&pick] { return pick.nextBool(); });
         const float semitones[] { -127.0f, -48.0f, 0.0f, 48.0f, 127.0f };
         const Extreme e { "mixed ends " + juce::String (c), semitones[pick.nextInt (5)],
                           pick.nextBool() ? 1.0f : 0.0f, pick.nextBool() ? 400.0 : 20.0 };
-        expectSane (processor, pad, sampleRate, e);
+        expectSane (values, pad, sampleRate, e);
     }
 }
 
@@ -132,12 +131,12 @@ INSTANTIATE_TEST_SUITE_P (SampleRatesAndPads, ExtremeSettings,
 
 TEST (FactoryPresetSound, EveryPadUnderEveryFactoryPresetStaysFiniteBoundedAndEnds)
 {
-    for (const auto& preset : kitDefinition().factoryPresets)
+    for (const auto& preset : makeFactoryPresets()) // the kit's factory presets
     {
-        KitProcessor processor;
+        PlainParameterValues values;
         for (const auto& value : preset.values)
-            setPlainValue (processor.valueTreeState, value.paramId, value.value);
+            values.setPlain (value.paramId, value.value);
         for (int pad = 0; pad < kEnginePads; ++pad)
-            expectSane (processor, pad, 48000.0, { preset.name });
+            expectSane (values, pad, 48000.0, { preset.name });
     }
 }

@@ -41,11 +41,11 @@ TEST (Living, AHitDrawsOneNumberPerSwitchThatIsOn)
 
 TEST (Living, SwitchesChangeTheRenderEvenWithLivingOffBecauseTheyConsumeDraws)
 {
-    KitProcessor processor;
-    setParameter (processor, "ensemblePlayers", 4);
-    const auto withDraws = processor.renderHit (padIndex ("ensemble"), false, 44100.0, 2.0);
-    setParameter (processor, "ensembleLivTiming", 0);
-    const auto fewerDraws = processor.renderHit (padIndex ("ensemble"), false, 44100.0, 2.0);
+    PlainParameterValues values;
+    setParameter (values, "ensemblePlayers", 4);
+    const auto withDraws = renderHit (values, padIndex ("ensemble"), false, 44100.0, 2.0);
+    setParameter (values, "ensembleLivTiming", 0);
+    const auto fewerDraws = renderHit (values, padIndex ("ensemble"), false, 44100.0, 2.0);
 
     bool differ = withDraws.getNumSamples() != fewerDraws.getNumSamples();
     for (int i = 0; ! differ && i < withDraws.getNumSamples(); ++i)

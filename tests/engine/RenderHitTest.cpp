@@ -18,12 +18,12 @@ namespace
 
 TEST (RenderHit, EqualParametersGiveIdenticalBuffersForEveryPad)
 {
-    KitProcessor processor;
-    setParameter (processor, "ensemblePlayers", 6);
-    for (int pad = 0; pad < processor.numPads(); ++pad)
+    PlainParameterValues values;
+    setParameter (values, "ensemblePlayers", 6);
+    for (int pad = 0; pad < (int) padTable().size(); ++pad)
     {
-        const auto first = processor.renderHit (pad, true, sr, 3.0);
-        const auto second = processor.renderHit (pad, true, sr, 3.0);
+        const auto first = renderHit (values, pad, true, sr, 3.0);
+        const auto second = renderHit (values, pad, true, sr, 3.0);
         EXPECT_GT (first.getMagnitude (0, first.getNumSamples()), 0.01f) << "pad " << pad << " sounds";
         EXPECT_TRUE (identical (first, second)) << "pad " << pad;
     }
@@ -31,24 +31,24 @@ TEST (RenderHit, EqualParametersGiveIdenticalBuffersForEveryPad)
 
 TEST (RenderHit, TrimsToTheLastAudibleSamplePlus10ms)
 {
-    KitProcessor processor;
-    const auto atFullLevel = processor.renderHit (padIndex ("kachi"), false, sr, 10.0);
+    PlainParameterValues values;
+    const auto atFullLevel = renderHit (values, padIndex ("kachi"), false, sr, 10.0);
     EXPECT_EQ (atFullLevel.getNumChannels(), 2);
     EXPECT_EQ (atFullLevel.getNumSamples(), lastAudible (atFullLevel) + 441 + 1);
     EXPECT_LT (atFullLevel.getNumSamples(), (int) (0.2 * sr)) << "a click, not the 10 s limit";
 
-    setParameter (processor, "output", -24);
-    const auto quiet = processor.renderHit (padIndex ("kachi"), false, sr, 10.0);
+    setParameter (values, "output", -24);
+    const auto quiet = renderHit (values, padIndex ("kachi"), false, sr, 10.0);
     EXPECT_EQ (quiet.getNumSamples(), lastAudible (quiet) + 441 + 1);
     EXPECT_LT (quiet.getNumSamples(), atFullLevel.getNumSamples()) << "trimmed after the output gain";
 }
 
 TEST (RenderHit, AHitCutAtTheLimitEndsWithA64SampleFade)
 {
-    KitProcessor processor;
+    PlainParameterValues values;
     const int pad = padIndex ("impact");
-    const auto cut = processor.renderHit (pad, false, sr, 0.5);
-    const auto longer = processor.renderHit (pad, false, sr, 1.0);
+    const auto cut = renderHit (values, pad, false, sr, 0.5);
+    const auto longer = renderHit (values, pad, false, sr, 1.0);
     ASSERT_EQ (cut.getNumSamples(), (int) (0.5 * sr));
 
     const int start = cut.getNumSamples() - 64;
@@ -63,12 +63,12 @@ TEST (RenderHit, AHitCutAtTheLimitEndsWithA64SampleFade)
 
 TEST (RenderHit, PlusSixDecibelsIsSoftClippedAndNeverReachesFullScale)
 {
-    KitProcessor processor;
+    PlainParameterValues values;
     const int pad = padIndex ("impact");
-    const auto unity = processor.renderHit (pad, false, sr, 2.0);
+    const auto unity = renderHit (values, pad, false, sr, 2.0);
     ASSERT_LT (unity.getMagnitude (0, unity.getNumSamples()), 0.8f) << "the 0 dB render is not clipped";
-    setParameter (processor, "output", 6);
-    const auto loud = processor.renderHit (pad, false, sr, 2.0);
+    setParameter (values, "output", 6);
+    const auto loud = renderHit (values, pad, false, sr, 2.0);
 
     const float gain = outputStage::decibelsToGain (6.0f);
     int clipped = 0;
@@ -88,19 +88,19 @@ TEST (RenderHit, PlusSixDecibelsIsSoftClippedAndNeverReachesFullScale)
 
 TEST (RenderHit, APadWithARollPlaysOneStroke)
 {
-    KitProcessor processor;
+    PlainParameterValues values;
     const int pad = padIndex ("odaiko");
-    const auto single = processor.renderHit (pad, true, sr, 4.0);
-    setParameter (processor, "odaikoRoll", 3);
-    EXPECT_TRUE (identical (processor.renderHit (pad, true, sr, 4.0), single));
+    const auto single = renderHit (values, pad, true, sr, 4.0);
+    setParameter (values, "odaikoRoll", 3);
+    EXPECT_TRUE (identical (renderHit (values, pad, true, sr, 4.0), single));
 }
 
 TEST (RenderHit, TinyLimitsGiveAnEmptyBuffer)
 {
-    KitProcessor processor;
+    PlainParameterValues values;
     for (double seconds : { 0.0, 1.0e-6, -1.0 })
     {
-        const auto buffer = processor.renderHit (0, true, sr, seconds);
+        const auto buffer = renderHit (values, 0, true, sr, seconds);
         EXPECT_EQ (buffer.getNumChannels(), 2);
         EXPECT_EQ (buffer.getNumSamples(), 0) << seconds;
     }

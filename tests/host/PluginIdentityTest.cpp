@@ -1,6 +1,9 @@
 // What a host sees when it scans and loads the built bundles.
 #include "host/BundleHost.h"
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
 #include <gtest/gtest.h>
 
 using bundleHost::Format;
@@ -45,6 +48,54 @@ TEST_P (HostedPlugin, ReportsItsIdentity)
     }
     EXPECT_TRUE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
+}
+
+namespace
+{
+    /** The VST3 program list as a validator reads it, straight from the component's IUnitInfo:
+        JUCE's host only shows programs when there are two or more. */
+    juce::StringArray vst3ProgramNames (juce::AudioPluginInstance& plugin)
+    {
+        struct Visitor : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override
+            {
+                Steinberg::Vst::IUnitInfo* units = nullptr;
+                auto* component = client.getIComponentPtr();
+                if (component == nullptr
+                    || component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk
+                    || units == nullptr)
+                    return;
+                for (Steinberg::int32 list = 0; list < units->getProgramListCount(); ++list)
+                {
+                    Steinberg::Vst::ProgramListInfo info {};
+                    if (units->getProgramListInfo (list, info) != Steinberg::kResultOk)
+                        continue;
+                    for (Steinberg::int32 i = 0; i < info.programCount; ++i)
+                    {
+                        Steinberg::Vst::String128 name {};
+                        units->getProgramName (info.id, i, name);
+                        names.add (juce::String (juce::CharPointer_UTF16 ((const juce::CharPointer_UTF16::CharType*) name)));
+                    }
+                }
+                units->release();
+            }
+            juce::StringArray names;
+        } visitor;
+        plugin.getExtensions (visitor);
+        return visitor.names;
+    }
+}
+
+TEST_P (HostedPlugin, NamesItsOneProgram)
+{
+    if (GetParam() == Format::vst3)
+        EXPECT_EQ (vst3ProgramNames (*plugin), juce::StringArray ({ "Init" }));
+    else
+    {
+        EXPECT_EQ (plugin->getNumPrograms(), 1);
+        EXPECT_EQ (plugin->getProgramName (0), "Init");
+    }
 }
 
 TEST_P (HostedPlugin, HasNoInputsAndTenStereoOutputsInPadOrder)

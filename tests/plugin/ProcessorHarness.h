@@ -32,7 +32,7 @@ protected:
     {
         auto recording = std::make_unique<RecordingEngine>();
         engine = recording.get();
-        processor.engine = std::move (recording);
+        processor.replaceEngine (std::move (recording));
         processor.prepareToPlay (sampleRate, blockSize);
         engine->updates = 0; // count the snapshots the blocks take
     }

@@ -158,3 +158,13 @@ TEST_F (PresetManagerTest, APresetFileFromAnywhereLoadsUnderTheGivenNameAndAFore
     EXPECT_EQ (presets().currentName, "Mine");
     EXPECT_FLOAT_EQ (plain ("odaikoTune"), 90.0f);
 }
+
+TEST_F (PresetManagerTest, TheOneProgramIsNamedAfterTheCurrentPreset)
+{
+    EXPECT_EQ (processor->getNumPrograms(), 1);
+    EXPECT_EQ (processor->getProgramName (0), "Init");
+    ASSERT_TRUE (presets().loadPreset ("Factory/Trailer Taiko"));
+    EXPECT_EQ (processor->getProgramName (0), "Factory/Trailer Taiko");
+    presets().currentName = "";
+    EXPECT_EQ (processor->getProgramName (0), "Init");
+}

@@ -1,9 +1,27 @@
 #include "PresetFixture.h"
 
 #include <csignal>
+#include <sys/stat.h>
 #include <future>
 #include <sys/resource.h>
 #include <unistd.h>
+
+namespace
+{
+    /** Runs f on another thread and aborts the test program when it does not return in time,
+        so a read that blocks fails loudly instead of hanging the run. */
+    template <typename Function>
+    auto withinSeconds (int seconds, const char* what, Function f)
+    {
+        auto result = std::async (std::launch::async, f);
+        if (result.wait_for (std::chrono::seconds (seconds)) != std::future_status::ready)
+        {
+            std::fprintf (stderr, "%s did not return\n", what);
+            std::abort();
+        }
+        return result.get();
+    }
+}
 
 using PresetSafety = PresetFixture;
 
@@ -53,15 +71,7 @@ TEST_F (PresetSafety, ListingFollowsLinksButNotRoundACycle)
     ASSERT_EQ (symlink (outside.getFullPathName().toRawUTF8(),
                         presetsFolder().getChildFile ("Linked").getFullPathName().toRawUTF8()), 0);
 
-    // A walk that loops never returns: give up loudly instead of hanging the run.
-    auto listing = std::async (std::launch::async, [this] { return presets().listPresets(); });
-    if (listing.wait_for (std::chrono::seconds (20)) != std::future_status::ready)
-    {
-        std::fputs ("listPresets did not return: it follows the link cycle\n", stderr);
-        std::abort();
-    }
-
-    const auto names = listing.get();
+    const auto names = withinSeconds (20, "listPresets", [this] { return presets().listPresets(); });
     EXPECT_EQ (names.size(), 10);
     EXPECT_TRUE (names.contains ("Loop/inner"));
     EXPECT_TRUE (names.contains ("Linked/far"));
@@ -153,13 +163,81 @@ TEST_F (PresetSafety, AFailedSaveOverAPresetKeepsTheOldFileWhole)
     {
         FileSizeLimit limit (1024);
         ASSERT_TRUE (limit.ok);
-        presets().savePreset ("Keep");
+        EXPECT_FALSE (presets().savePreset ("Keep"));
     }
-    EXPECT_EQ (presets().currentName, "Keep");
+    EXPECT_EQ (presets().currentName, "Other");
     EXPECT_EQ (file.loadFileAsString(), before);
     EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFiles), 1); // no temporary left
 
-    presets().savePreset ("Keep");
+    EXPECT_TRUE (presets().savePreset ("Keep"));
+    EXPECT_EQ (presets().currentName, "Keep");
     ASSERT_TRUE (presets().loadPreset ("Keep"));
     EXPECT_FLOAT_EQ (plain ("odaikoTune"), 100.0f);
+}
+
+TEST_F (PresetSafety, ASaveThatWritesNothingSaysSoAndKeepsTheCurrentName)
+{
+    presets().currentName = "Before";
+    const juce::String longName = juce::String::repeatedString ("x", 230); // the temporary name adds more
+
+    EXPECT_FALSE (presets().savePreset (longName));
+    EXPECT_FALSE (presets().savePreset ("User/"));
+    EXPECT_FALSE (presets().savePreset (""));
+    EXPECT_EQ (presets().currentName, "Before");
+    EXPECT_FALSE (presetsFolder().getChildFile ("User/.txodc").exists());
+
+    // The presets folder itself is a file: nothing can be written below it.
+    ASSERT_TRUE (presetsFolder().deleteRecursively());
+    ASSERT_TRUE (presetsFolder().replaceWithText ("in the way"));
+    EXPECT_FALSE (presets().savePreset ("Anything"));
+    EXPECT_EQ (presets().currentName, "Before");
+    ASSERT_TRUE (presetsFolder().deleteFile());
+
+    EXPECT_TRUE (presets().savePreset ("Fine"));
+    EXPECT_EQ (presets().currentName, "Fine");
+}
+
+TEST_F (PresetSafety, OnlyRegularFilesOfASaneSizeAreRead)
+{
+    presets().savePreset ("Reference");
+    presets().currentName = "Before";
+    setPlain ("odaikoTune", 90.0f);
+
+    ASSERT_EQ (mkfifo (presetsFolder().getChildFile ("Fifo.txodc").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (symlink ("/dev/zero", presetsFolder().getChildFile ("Zero.txodc").getFullPathName().toRawUTF8()), 0);
+    auto big = presetsFolder().getChildFile ("Reference.txodc").loadFileAsString();
+    big = big.replace ("<TaborixOdachron", "<TaborixOdachron pad=\"" + juce::String::repeatedString (" ", 1 << 20) + "\"");
+    ASSERT_TRUE (presetsFolder().getChildFile ("Big.txodc").replaceWithText (big));
+    ASSERT_EQ (symlink (presetsFolder().getChildFile ("Reference.txodc").getFullPathName().toRawUTF8(),
+                        presetsFolder().getChildFile ("Linked.txodc").getFullPathName().toRawUTF8()), 0);
+
+    for (const char* name : { "Fifo", "Zero", "Big" })
+    {
+        EXPECT_FALSE (withinSeconds (20, name, [&] { return presets().loadPreset (name); })) << name;
+        EXPECT_EQ (presets().currentName, "Before");
+        EXPECT_FLOAT_EQ (plain ("odaikoTune"), 90.0f);
+    }
+    EXPECT_TRUE (presets().loadPreset ("Linked")) << "a link to a preset file is a preset";
+}
+
+TEST_F (PresetSafety, ListingStaysBoundedWhateverTheLinks)
+{
+    // Two links per level to the next level: 2^16 paths to the deepest folder.
+    auto level = home().getChildFile ("fan");
+    for (int depth = 0; depth < 16; ++depth)
+    {
+        const auto next = level.getChildFile ("next");
+        ASSERT_TRUE (next.createDirectory());
+        for (const char* link : { "a", "b" })
+            ASSERT_EQ (symlink (next.getFullPathName().toRawUTF8(), level.getChildFile (link).getFullPathName().toRawUTF8()), 0);
+        level = next;
+    }
+    ASSERT_TRUE (level.getChildFile ("deep.txodc").replaceWithText ("x"));
+    ASSERT_EQ (symlink (home().getChildFile ("fan").getFullPathName().toRawUTF8(),
+                        presetsFolder().getChildFile ("Fan").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink ("/", presetsFolder().getChildFile ("Root").getFullPathName().toRawUTF8()), 0);
+
+    const auto names = withinSeconds (20, "listPresets", [this] { return presets().listPresets(); });
+    EXPECT_TRUE (names.contains ("Factory/Trailer Taiko"));
+    EXPECT_LE (names.size(), 20000);
 }

@@ -1,0 +1,116 @@
+// The one table of fixed and master parameters, read alike by the layout and the engine: the
+// engine finds every ID it needs in the layout, and the core tests' plain values are the tree's.
+#include "engine/ParameterCache.h"
+#include "plugin/KitProcessor.h"
+#include "plugin/PlainValue.h"
+#include "plugin/TreeParameterValues.h"
+#include "support/PlainParameterValues.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+namespace
+{
+    /** The tree without some IDs. */
+    class TreeWithout : public ParameterValues
+    {
+    public:
+        TreeWithout (juce::AudioProcessorValueTreeState& state, std::set<std::string> hiddenIds)
+            : tree (state), hidden (std::move (hiddenIds)) {}
+
+        std::atomic<float>* find (const char* id) const override
+        {
+            return hidden.count (id) > 0 ? nullptr : tree.find (id);
+        }
+
+    private:
+        TreeParameterValues tree;
+        std::set<std::string> hidden;
+    };
+
+    juce::StringArray asStrings (const std::vector<const char*>& ids)
+    {
+        juce::StringArray strings;
+        for (const auto* id : ids)
+            strings.add (id);
+        return strings;
+    }
+
+    bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
+}
+
+TEST (ParameterScheme, EveryIdTheEngineReadsIsInTheLayout)
+{
+    KitProcessor processor;
+    ParameterCache cache;
+    cache.resolve (TreeParameterValues { processor.valueTreeState });
+    EXPECT_TRUE (cache.missingIds().empty()) << asStrings (cache.missingIds()).joinIntoString (", ");
+}
+
+TEST (ParameterScheme, AnIdMissingFromTheLayoutIsReportedAndItsValueKept)
+{
+    KitProcessor processor;
+    ParameterCache cache;
+    cache.resolve (TreeWithout { processor.valueTreeState, { "okedoSpace", "kachiTune", "shimeLivEnv", "reverbGate" } });
+    EXPECT_EQ (asStrings (cache.missingIds()).joinIntoString (", "), "okedoSpace, shimeLivEnv, kachiTune, reverbGate");
+
+    std::array<PadParams, kEnginePads> pads {};
+    pads[2].values[Kind::space] = 0.25f;
+    MasterValues master;
+    master.reverbGateMs = 42.0f;
+    setPlainValue (processor.valueTreeState, "okedoSpace", 90.0f);
+    setPlainValue (processor.valueTreeState, "reverbGate", 300.0f);
+    cache.read (pads, master);
+    EXPECT_EQ (pads[2].values[Kind::space], 0.25f);
+    EXPECT_EQ (master.reverbGateMs, 42.0f);
+}
+
+TEST (ParameterScheme, FixedKindsAreNamedAsTheirParameters)
+{
+    for (const auto& fixed : common::fixedPadParameters)
+        if (fixed.kind != common::noKind)
+            EXPECT_STREQ (kindNames[(size_t) fixed.kind], fixed.suffix);
+}
+
+// The core's engine tests run on PlainParameterValues instead of a processor: they see the same
+// IDs in the same order, the same ranges and defaults, and the same values after a host's set.
+TEST (ParameterScheme, PlainValuesAreTheParameterTreesValues)
+{
+    KitProcessor processor;
+    PlainParameterValues plain;
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ ((size_t) parameters.size(), plain.all().size());
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto* tree = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
+        auto& mine = plain.all()[(size_t) i];
+        const auto id = tree->getParameterID();
+        ASSERT_EQ (id, juce::String (mine.id)) << i;
+        const auto& range = tree->getNormalisableRange();
+        EXPECT_EQ (range.start, mine.range.start) << id;
+        EXPECT_EQ (range.end, mine.range.end) << id;
+        EXPECT_EQ (range.interval, mine.range.interval) << id;
+        EXPECT_EQ (range.skew, mine.range.skew) << id;
+
+        auto* raw = processor.valueTreeState.getRawParameterValue (id);
+        EXPECT_TRUE (sameBits (raw->load(), mine.raw.load())) << id << " default " << raw->load() << " vs " << mine.raw.load();
+
+        const float span = range.end - range.start;
+        for (float value : { range.start, range.end, range.start + 0.37f * span, range.start + 0.5f * span + 0.3f,
+                             range.start - 5.0f, range.end + 5.0f })
+        {
+            setPlainValue (processor.valueTreeState, id, value);
+            plain.setPlain (id, value);
+            EXPECT_TRUE (sameBits (raw->load(), mine.raw.load())) << id << " set to " << value;
+        }
+        for (float normalised : { 0.0f, 1.0f, 0.3f })
+        {
+            tree->setValueNotifyingHost (normalised);
+            plain.setNormalised (mine, normalised);
+            EXPECT_TRUE (sameBits (raw->load(), mine.raw.load())) << id << " normalised " << normalised;
+        }
+    }
+}

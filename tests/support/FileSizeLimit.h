@@ -1,0 +1,32 @@
+#pragma once
+
+#include <csignal>
+#include <sys/resource.h>
+
+/** Makes every file this process writes stop at a few kilobytes while it exists, the way a full
+    disk does: a write past the limit fails with EFBIG instead of raising SIGXFSZ. */
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit (rlim_t bytes = 4096)
+    {
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        getrlimit (RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        setrlimit (RLIMIT_FSIZE, &limited);
+    }
+
+    ~FileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+    FileSizeLimit (const FileSizeLimit&) = delete;
+    FileSizeLimit& operator= (const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = SIG_DFL;
+};
