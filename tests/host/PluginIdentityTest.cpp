@@ -167,4 +167,4 @@ TEST_P (HostedPlugin, ProcessesFiniteSilenceWithoutInput)
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, HostedPlugin, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return bundleHost::formatName (info.param).toStdString(); });
+                          [] (const auto& testInfo) { return bundleHost::formatName (testInfo.param).toStdString(); });
