@@ -136,7 +136,10 @@ TEST_P (HostedEditor, ClosingAndReopeningTenTimesLeavesNoWindowOrTimerBehind)
     for (int i = 0; i < 10; ++i)
         openAndClose ([&] (juce::AudioProcessorEditor&, guiTest::TestWindow&) {
             if (i == 0)
+            {
+                guiTest::runMessageLoopFor (1000); // past the first tick's preview (slow in Debug)
                 openWakeUps = wakeUpsIn (pluginTimerThreads(), 500);
+            }
         });
 
     EXPECT_EQ (guiTest::countXWindows(), windowsAfterFirst);
