@@ -120,7 +120,7 @@ odachron_add_test_program(presets LAYER plugin SOURCES
 
 odachron_add_test_program(tools LAYER editor SOURCES
     tools/HitCommandTest.cpp
-    tools/HostileMidiTest.cpp
+    tools/HostileRenderTest.cpp
     tools/InterruptedWriteTest.cpp
     tools/MidiFileEventsTest.cpp
     tools/OfflineHostTest.cpp

@@ -22,7 +22,7 @@ public:
 
     static juce::Reverb::Parameters parametersFor (float size) noexcept;
 
-    /** Largest gated wet sample over the last complete quiet window and the current one: what
+    /** Largest gated wet sample over the last complete window and the current one: what
         tells whether the reverb still rings, whatever size the calls to process() had. */
     float recentPeak() const noexcept { return std::max (lastWindowPeak, windowPeak); }
 

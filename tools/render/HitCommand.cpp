@@ -65,7 +65,7 @@ int runHitCommand (const juce::StringArray& args)
     if (! format)
         return fail ("unknown --format '" + formatText + "' (pcm24 or float32)");
 
-    const auto pad = findPad (*padText);
+    const auto pad = findPad (kitDefinition(), *padText);
     if (! pad)
         return fail ("unknown pad '" + *padText + "'");
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "kit/KitDefinition.h"
 
 #include <optional>
 
 /** The pad a command-line argument names: its index (0 is the first), its name or its id,
     ignoring case; nullopt when no pad matches. */
-std::optional<int> findPad (const juce::String& text);
+std::optional<int> findPad (const KitDefinition& kit, const juce::String& text);

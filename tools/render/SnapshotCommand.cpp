@@ -41,7 +41,7 @@ int runSnapshotCommand (const juce::StringArray& args)
 
     KitProcessor processor;
     const auto padText = line.value ("--pad").value_or ("0");
-    const auto pad = findPad (padText);
+    const auto pad = findPad (processor.kit, padText);
     if (! pad)
         return reportError ("unknown pad '" + padText + "' (try: odachron-render pads)", 2);
     if (const auto preset = line.value ("--preset"))
