@@ -32,6 +32,7 @@ set(ODACHRON_TEST_SOURCES_core
     tests/support/IdenticalBuffers.h
     tests/support/PlainParameterValues.h)
 set(ODACHRON_TEST_SOURCES_plugin
+    tests/support/RunTestsInTemporaryHome.h
     tests/support/SetParameter.h
     tests/support/TestMain.cpp)
 set(ODACHRON_TEST_SOURCES_editor)
