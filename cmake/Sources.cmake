@@ -96,7 +96,7 @@ set(ODACHRON_PLUGIN_SOURCES
     presets/PresetName.h
     presets/PresetName.cpp)
 
-# editor: the plug-in window, editor/ and presets/PresetBar.
+# editor: the plug-in window, editor/ and the preset bar with its menu.
 set(ODACHRON_EDITOR_SOURCES
     editor/ControlPage.h
     editor/ControlPage.cpp
@@ -138,15 +138,19 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/ListingCommands.cpp
     tools/render/Main.cpp
     tools/render/MidiCommand.cpp
+    tools/render/PadArgument.h
+    tools/render/PadArgument.cpp
     tools/render/ParameterSettings.h
     tools/render/ParameterSettings.cpp
     tools/render/ProgressBar.h
     tools/render/ProgressBar.cpp
     tools/render/RenderJob.h
-    tools/render/RenderJob.cpp)
+    tools/render/RenderJob.cpp
+    tools/render/SnapshotCommand.cpp)
 
 set(ODACHRON_BENCHMARK_SOURCES
     bench/DemoBenchmark.cpp
+    bench/EditorPreviewBenchmarks.cpp
     bench/EngineBenchmarks.cpp)
 
 # Folders whose every .cpp and .h must be in one of the lists above (checked by "layering").

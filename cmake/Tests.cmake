@@ -34,12 +34,15 @@ set(ODACHRON_TEST_SOURCES_plugin
 set(ODACHRON_TEST_SOURCES_editor)
 set(ODACHRON_TEST_SOURCES_top)
 
-# odachron_add_test_program(<folder> LAYER core|plugin|editor SOURCES <files under tests/>...)
+include(WindowTests)
+
+# odachron_add_test_program(<folder> LAYER core|plugin|editor [WINDOWS] SOURCES <files under tests/>...)
 # builds odachron_<folder>_tests and registers its cases with ctest under the label <folder>.
 # core programs link only the core and the JUCE modules it needs; plugin and editor programs
-# link the plug-in's shared code.
+# link the plug-in's shared code. WINDOWS programs open real windows (cmake/WindowTests.cmake).
 function(odachron_add_test_program folder)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "LAYER" "SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "WINDOWS" "LAYER" "SOURCES")
+    set(properties LABELS ${folder})
     set(target odachron_${folder}_tests)
     list(TRANSFORM arg_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/tests/" OUTPUT_VARIABLE sources)
     if(arg_LAYER STREQUAL "core")
@@ -51,7 +54,12 @@ function(odachron_add_test_program folder)
     elseif(arg_LAYER STREQUAL "plugin" OR arg_LAYER STREQUAL "editor")
         add_executable(${target} ${sources})
         odachron_link_plugin(${target})
-        target_link_libraries(${target} PRIVATE odachron_test_support GTest::gtest)
+        if(arg_WINDOWS)
+            target_link_libraries(${target} PRIVATE odachron_window_test_support GTest::gtest)
+            list(APPEND properties RESOURCE_LOCK x-display)
+        else()
+            target_link_libraries(${target} PRIVATE odachron_test_support GTest::gtest)
+        endif()
         target_compile_definitions(${target} PRIVATE
             ODACHRON_RENDER_TOOL="$<TARGET_FILE:odachron-render>"
             ODACHRON_HOSTILE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures/hostile")
@@ -60,7 +68,7 @@ function(odachron_add_test_program folder)
         message(FATAL_ERROR "test program ${folder}: unknown layer '${arg_LAYER}'")
     endif()
     target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/${folder}")
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${folder})
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
     list(TRANSFORM arg_SOURCES PREPEND "tests/")
     set(ODACHRON_TEST_SOURCES_${arg_LAYER} ${ODACHRON_TEST_SOURCES_${arg_LAYER}} ${arg_SOURCES} PARENT_SCOPE)
 endfunction()
@@ -105,13 +113,29 @@ odachron_add_test_program(presets LAYER plugin SOURCES
     presets/PresetManagerTest.cpp
     presets/PresetSafetyTest.cpp)
 
-odachron_add_test_program(tools LAYER plugin SOURCES
+odachron_add_test_program(tools LAYER editor SOURCES
     tools/HitCommandTest.cpp
     tools/MidiFileEventsTest.cpp
     tools/OfflineHostTest.cpp
     tools/RenderToolTest.cpp
+    tools/SnapshotCommandTest.cpp
     tools/ToolTestSupport.h)
 
-include(EditorTests)
+odachron_add_test_program(editor LAYER editor WINDOWS SOURCES
+    editor/ControlPageTest.cpp
+    editor/DragTileTest.cpp
+    editor/EditorTestSupport.h
+    editor/ExportFilesTest.cpp
+    editor/ExportTest.cpp
+    editor/KitEditorRig.h
+    editor/KitEditorTimerTest.cpp
+    editor/KitEditorWindowTest.cpp
+    editor/NotesPopupTest.cpp
+    editor/PresetBarTest.cpp
+    editor/WaveViewTest.cpp
+    editor/WindowHarnessTest.cpp
+    support/FileSizeLimit.h
+    support/WavFileCheck.h)
+
 include(HostTests)
 include(Layering)

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -36,15 +37,30 @@ namespace guiTest
             return;
 
         XInitThreads();
-        ownConnection = XOpenDisplay (name);
+        // A busy server (many test programs starting at once) can refuse a connection for a moment.
+        for (int attempt = 0; attempt < 20 && ownConnection == nullptr; ++attempt)
+        {
+            if (attempt > 0)
+                juce::Thread::sleep (100);
+            ownConnection = XOpenDisplay (name);
+        }
         if (ownConnection == nullptr)
+        {
+            std::fprintf (stderr, "cannot open the X display '%s'\n", name);
             return;
+        }
 
         XSetErrorHandler (recordError);
         for (const char* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
                                   "WM_CHANGE_STATE", "WM_STATE" })
             XInternAtom (ownConnection, atom, False);
         XSync (ownConnection, False);
+    }
+
+    bool displayWanted()
+    {
+        const char* name = std::getenv ("DISPLAY");
+        return name != nullptr && *name != 0;
     }
 
     bool hasXDisplay()

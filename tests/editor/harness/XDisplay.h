@@ -16,6 +16,9 @@ namespace guiTest
         juce::Desktop: a look and feel, the displays, the first window. */
     void prepareXDisplay();
 
+    /** True when DISPLAY names a display. */
+    bool displayWanted();
+
     /** True when prepareXDisplay found a display, so real windows can be opened. */
     bool hasXDisplay();
 
