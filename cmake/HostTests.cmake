@@ -3,11 +3,11 @@
 set(ODACHRON_HOST_TEST_FILES
     host/BundleHost.h
     host/BundleHost.cpp
+    host/EditorHostTest.cpp
     host/HostRestoreTest.cpp
     host/PluginIdentityTest.cpp
     host/ProcessingHostTest.cpp)
 list(TRANSFORM ODACHRON_HOST_TEST_FILES PREPEND "${CMAKE_SOURCE_DIR}/tests/" OUTPUT_VARIABLE ODACHRON_HOST_TEST_SOURCES)
-list(APPEND ODACHRON_HOST_TEST_SOURCES "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
 list(TRANSFORM ODACHRON_HOST_TEST_FILES PREPEND "tests/")
 list(APPEND ODACHRON_TEST_SOURCES_top ${ODACHRON_HOST_TEST_FILES})
 
@@ -31,5 +31,10 @@ target_link_libraries(odachron_host_tests PRIVATE
     juce::juce_recommended_config_flags
     GTest::gtest)
 target_compile_options(odachron_host_tests PRIVATE -Wno-dangling-pointer)
+# The window harness's main replaces tests/support/TestMain.cpp: the editor tests open windows.
+odachron_use_window_harness(odachron_host_tests)
 add_dependencies(odachron_host_tests TaborixOdachron_VST3 TaborixOdachron_LV2)
-gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS host)
+gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/HostedEditor.*"
+                     PROPERTIES LABELS host)
+gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "*/HostedEditor.*"
+                     PROPERTIES LABELS host RESOURCE_LOCK x-display)
