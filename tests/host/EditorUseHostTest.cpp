@@ -1,0 +1,209 @@
+// Through the built bundles, in the hosted editor: the notes popup learns a note, and a drag
+// from the tile writes the selected pad's hit into the exports folder. The mouse events go to
+// the plug-in's own X windows, as the X server sends them.
+#include "editor/harness/WindowTest.h"
+#include "host/BundleHost.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <X11/Xlib.h>
+
+using bundleHost::Format;
+
+namespace
+{
+    constexpr int editorWidth = 1100, editorHeight = 782;
+
+    /** The deepest window below parent of the given size. */
+    ::Window windowOfSizeBelow (Display* display, ::Window parent, int width, int height)
+    {
+        ::Window root = 0, parentOut = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, parent, &root, &parentOut, &children, &count) == 0)
+            return 0;
+        ::Window found = 0;
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+        {
+            found = windowOfSizeBelow (display, children[i], width, height);
+            XWindowAttributes attributes {};
+            if (found == 0 && XGetWindowAttributes (display, children[i], &attributes) != 0
+                && attributes.width == width && attributes.height == height)
+                found = children[i];
+        }
+        if (children != nullptr)
+            XFree (children);
+        return found;
+    }
+
+    /** Sends a window of the plug-in's button presses, moves with the button held and releases. */
+    class XMouse
+    {
+    public:
+        XMouse() : display (XOpenDisplay (nullptr)) {}
+        ~XMouse() { if (display != nullptr) XCloseDisplay (display); }
+
+        /** Aims at the plug-in's editor window inside the host's window. */
+        ::Window findEditorWindow (juce::Component& hostWindow)
+        {
+            target = windowOfSizeBelow (display, (::Window) hostWindow.getPeer()->getNativeHandle(), editorWidth, editorHeight);
+            return target;
+        }
+
+        /** Aims at a top-level window of the given size, such as a pop-up of the plug-in's. */
+        ::Window findTopWindow (int width, int height)
+        {
+            target = windowOfSizeBelow (display, DefaultRootWindow (display), width, height);
+            return target;
+        }
+
+        void click (juce::Point<int> at)
+        {
+            press (at);
+            release (at);
+        }
+
+        void press (juce::Point<int> at) { send (ButtonPress, ButtonPressMask, at, 0); }
+        void release (juce::Point<int> at) { send (ButtonRelease, ButtonReleaseMask, at, Button1Mask); }
+        void moveHeld (juce::Point<int> at) { send (MotionNotify, PointerMotionMask | Button1MotionMask, at, Button1Mask); }
+
+        Display* const display;
+
+    private:
+        void send (int type, long mask, juce::Point<int> at, unsigned int state)
+        {
+            // Button and motion events share the fields up to state, in the same places.
+            XEvent event {};
+            event.xbutton.type = type;
+            event.xbutton.display = display;
+            event.xbutton.window = target;
+            event.xbutton.root = DefaultRootWindow (display);
+            event.xbutton.time = CurrentTime;
+            event.xbutton.x = at.x;
+            event.xbutton.y = at.y;
+            event.xbutton.state = state;
+            if (type == MotionNotify)
+            {
+                event.xmotion.same_screen = True;
+            }
+            else
+            {
+                event.xbutton.button = Button1;
+                event.xbutton.same_screen = True;
+            }
+            XSendEvent (display, target, False, mask, &event);
+            XFlush (display);
+        }
+
+        ::Window target = 0;
+    };
+
+    class HostedEditorUse : public guiTest::WindowTest, public ::testing::WithParamInterface<Format>
+    {
+    protected:
+        void SetUp() override
+        {
+            guiTest::WindowTest::SetUp();
+            if (IsSkipped())
+                return;
+            juce::String error;
+            plugin = bundleHost::load (GetParam(), 48000.0, 512, error);
+            ASSERT_NE (plugin, nullptr) << error;
+            bundleHost::prepare (*plugin, 48000.0, 512);
+        }
+
+        void TearDown() override
+        {
+            plugin.reset();
+            guiTest::WindowTest::TearDown();
+        }
+
+        /** Whether one block with a note-on at its start makes any sound. */
+        bool notePlays (int note)
+        {
+            juce::AudioBuffer<float> buffer (plugin->getTotalNumOutputChannels(), 512);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), 0);
+            plugin->processBlock (buffer, midi);
+            juce::AudioBuffer<float> rest (plugin->getTotalNumOutputChannels(), 512);
+            for (int i = 0; i < 200; ++i) // let it ring out (about 2 s)
+            {
+                juce::MidiBuffer none;
+                plugin->processBlock (rest, none);
+            }
+            return buffer.getMagnitude (0, 0, 512) > 1.0e-4f;
+        }
+
+        /** Opens the editor in a window as a host does and hands use the mouse aimed at it;
+            then closes the editor, as a host does, before its window. */
+        void withEditor (const std::function<void (XMouse&)>& use)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            guiTest::TestWindow window (*editor);
+            window.showAndWait (200);
+            XMouse mouse;
+            ASSERT_NE (mouse.display, nullptr);
+            ASSERT_TRUE (guiTest::runMessageLoopUntil ([&] { return mouse.findEditorWindow (window.frame()) != 0; }));
+            guiTest::runMessageLoopFor (200);
+            use (mouse);
+            editor.reset();
+            guiTest::runMessageLoopFor (100);
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> plugin;
+    };
+}
+
+TEST_P (HostedEditorUse, NotesPopupLearnsANoteUntilTheEditorCloses)
+{
+    // Notes 50 and 52 play nothing in the kit's layout.
+    ASSERT_FALSE (notePlays (50));
+    ASSERT_FALSE (notePlays (52));
+    withEditor ([this] (XMouse& mouse)
+    {
+        // "Notes..." at (W/2 + 332, 14, 76, 28); its call-out box has 20 px around the 580 x 490 popup.
+        mouse.click ({ 1100 / 2 + 332 + 38, 28 });
+        ASSERT_TRUE (guiTest::runMessageLoopUntil ([&] { return mouse.findTopWindow (580 + 40, 490 + 40) != 0; }))
+            << "the notes popup did not open";
+        guiTest::runMessageLoopFor (200);
+
+        // Row 4's "Learn": rows start 154 px down the popup, 28 px each; the button spans x 442..506.
+        const int row = 4;
+        mouse.click ({ 20 + 474, 20 + 154 + 28 * row + 14 });
+        guiTest::runMessageLoopFor (100);
+        notePlays (50); // learned onto the pad
+        EXPECT_TRUE (notePlays (50));
+    });
+    // Closing the editor closed the popup, which ended learning.
+    EXPECT_TRUE (notePlays (50));
+    EXPECT_FALSE (notePlays (52));
+}
+
+TEST_P (HostedEditorUse, DragFromTheTileWritesTheSelectedPadsHit)
+{
+    const auto exported = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                              .getChildFile ("Corvalen/Taborix Odachron/Exports/Init - O-daiko.wav");
+    exported.deleteFile();
+    withEditor ([&] (XMouse& mouse)
+    {
+        // The tile of an eight-pad editor, four pads a row: (746, 164 + 492, 220, 76).
+        const juce::Point<int> tile (856, 694);
+        mouse.press (tile);
+        mouse.moveHeld (tile + juce::Point<int> (12, 0));
+        EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return exported.existsAsFile(); }, 10000));
+        mouse.release (tile + juce::Point<int> (12, 0));
+        guiTest::runMessageLoopFor (100);
+    });
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (exported), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->bitsPerSample, 24u);
+    EXPECT_EQ (reader->sampleRate, 44100.0);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_GT (reader->lengthInSamples, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedEditorUse, ::testing::Values (Format::vst3, Format::lv2),
+                          [] (const auto& info) { return bundleHost::formatName (info.param).toStdString(); });
