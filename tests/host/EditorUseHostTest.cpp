@@ -56,6 +56,18 @@ namespace
             return target;
         }
 
+        /** Where the window aimed at lies on the screen, once the server shows it; empty before. */
+        juce::Rectangle<int> screenBounds()
+        {
+            XWindowAttributes attributes {};
+            if (target == 0 || XGetWindowAttributes (display, target, &attributes) == 0 || attributes.map_state != IsViewable)
+                return {};
+            int x = 0, y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates (display, target, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+            return { x, y, attributes.width, attributes.height };
+        }
+
         void click (juce::Point<int> at)
         {
             press (at);
@@ -144,7 +156,9 @@ namespace
             window.showAndWait (200);
             XMouse mouse;
             ASSERT_NE (mouse.display, nullptr);
-            ASSERT_TRUE (guiTest::runMessageLoopUntil ([&] { return mouse.findEditorWindow (window.frame()) != 0; }));
+            ASSERT_TRUE (guiTest::runMessageLoopUntil ([&] {
+                return mouse.findEditorWindow (window.frame()) != 0 && ! mouse.screenBounds().isEmpty();
+            })) << "the plug-in's window never showed";
             guiTest::runMessageLoopFor (200);
             use (mouse);
             editor.reset();
@@ -166,7 +180,13 @@ TEST_P (HostedEditorUse, NotesPopupLearnsANoteUntilTheEditorCloses)
         mouse.click ({ 1100 / 2 + 332 + 38, 28 });
         ASSERT_TRUE (guiTest::runMessageLoopUntil ([&] { return mouse.findTopWindow (580 + 40, 490 + 40) != 0; }))
             << "the notes popup did not open";
-        guiTest::runMessageLoopFor (200);
+        // It takes clicks once it has drawn its panel.
+        const juce::Colour panel (0xff1c1f26u);
+        ASSERT_TRUE (guiTest::runMessageLoopUntil ([&] {
+            const auto bounds = mouse.screenBounds();
+            const auto pixels = guiTest::grabScreen (bounds.withTrimmedLeft (20).withTrimmedTop (20).withSize (4, 4));
+            return ! bounds.isEmpty() && pixels.isValid() && pixels.getPixelAt (2, 2) == panel;
+        })) << "the notes popup did not draw";
 
         // Row 4's "Learn": rows start 154 px down the popup, 28 px each; the button spans x 442..506.
         const int row = 4;
