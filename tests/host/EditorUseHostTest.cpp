@@ -146,9 +146,9 @@ namespace
             return buffer.getMagnitude (0, 0, 512) > 1.0e-4f;
         }
 
-        /** Opens the editor in a window as a host does and hands use the mouse aimed at it;
-            then closes the editor, as a host does, before its window. */
-        void withEditor (const std::function<void (XMouse&)>& use)
+        /** Opens the editor in a window as a host does and hands use the mouse aimed at it and
+            the host's window; then closes the editor, as a host does, before its window. */
+        void withEditor (const std::function<void (XMouse&, juce::Component& hostWindow)>& use)
         {
             std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
             ASSERT_NE (editor, nullptr);
@@ -160,7 +160,7 @@ namespace
                 return mouse.findEditorWindow (window.frame()) != 0 && ! mouse.screenBounds().isEmpty();
             })) << "the plug-in's window never showed";
             guiTest::runMessageLoopFor (200);
-            use (mouse);
+            use (mouse, window.frame());
             editor.reset();
             guiTest::runMessageLoopFor (100);
         }
@@ -174,12 +174,17 @@ TEST_P (HostedEditorUse, NotesPopupLearnsANoteUntilTheEditorCloses)
     // Notes 50 and 52 play nothing in the kit's layout.
     ASSERT_FALSE (notePlays (50));
     ASSERT_FALSE (notePlays (52));
-    withEditor ([this] (XMouse& mouse)
+    withEditor ([this] (XMouse& mouse, juce::Component& hostWindow)
     {
         // "Notes..." at (W/2 + 332, 14, 76, 28); its call-out box has 20 px around the 580 x 490 popup.
-        mouse.click ({ 1100 / 2 + 332 + 38, 28 });
-        ASSERT_TRUE (guiTest::runMessageLoopUntil ([&] { return mouse.findTopWindow (580 + 40, 490 + 40) != 0; }))
-            << "the notes popup did not open";
+        // A window that has only just appeared may miss the first click: click again.
+        for (int attempt = 0; attempt < 3 && mouse.findTopWindow (580 + 40, 490 + 40) == 0; ++attempt)
+        {
+            mouse.findEditorWindow (hostWindow);
+            mouse.click ({ 1100 / 2 + 332 + 38, 28 });
+            guiTest::runMessageLoopUntil ([&] { return mouse.findTopWindow (580 + 40, 490 + 40) != 0; }, 3000);
+        }
+        ASSERT_NE (mouse.findTopWindow (580 + 40, 490 + 40), 0u) << "the notes popup did not open";
         // It takes clicks once it has drawn its panel.
         const juce::Colour panel (0xff1c1f26u);
         ASSERT_TRUE (guiTest::runMessageLoopUntil ([&] {
@@ -205,15 +210,20 @@ TEST_P (HostedEditorUse, DragFromTheTileWritesTheSelectedPadsHit)
     const auto exported = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                               .getChildFile ("Corvalen/Taborix Odachron/Exports/Init - O-daiko.wav");
     exported.deleteFile();
-    withEditor ([&] (XMouse& mouse)
+    withEditor ([&] (XMouse& mouse, juce::Component&)
     {
         // The tile of an eight-pad editor, four pads a row: (746, 164 + 492, 220, 76).
         const juce::Point<int> tile (856, 694);
-        mouse.press (tile);
-        mouse.moveHeld (tile + juce::Point<int> (12, 0));
-        EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return exported.existsAsFile(); }, 10000));
-        mouse.release (tile + juce::Point<int> (12, 0));
-        guiTest::runMessageLoopFor (100);
+        // A window that has only just appeared may miss the first events: try the gesture again.
+        for (int attempt = 0; attempt < 3 && ! exported.existsAsFile(); ++attempt)
+        {
+            mouse.press (tile);
+            mouse.moveHeld (tile + juce::Point<int> (12, 0));
+            guiTest::runMessageLoopUntil ([&] { return exported.existsAsFile(); }, 3000);
+            mouse.release (tile + juce::Point<int> (12, 0));
+            guiTest::runMessageLoopFor (100);
+        }
+        EXPECT_TRUE (exported.existsAsFile()) << "the drag wrote no file";
     });
 
     juce::WavAudioFormat wav;
