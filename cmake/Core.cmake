@@ -46,7 +46,7 @@ set_target_properties(odachron_core PROPERTIES
     VISIBILITY_INLINES_HIDDEN ON)
 
 # The JUCE modules the core needs, compiled once for programs that run the core alone.
-add_library(odachron_core_juce STATIC)
+add_library(odachron_core_juce STATIC EXCLUDE_FROM_ALL)
 target_link_libraries(odachron_core_juce
     PRIVATE
         juce::juce_core

@@ -14,7 +14,7 @@ list(APPEND ODACHRON_TEST_SOURCES_top ${ODACHRON_HOST_TEST_FILES})
 
 juce_add_console_app(odachron_host_tests PRODUCT_NAME "odachron_host_tests")
 target_sources(odachron_host_tests PRIVATE ${ODACHRON_HOST_TEST_SOURCES})
-target_include_directories(odachron_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+target_include_directories(odachron_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}")
 target_compile_definitions(odachron_host_tests PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1
@@ -30,8 +30,10 @@ target_link_libraries(odachron_host_tests PRIVATE
     juce::juce_audio_processors
     juce::juce_audio_formats
     juce::juce_recommended_config_flags
+    juce::juce_recommended_warning_flags
     GTest::gtest)
-target_compile_options(odachron_host_tests PRIVATE -Wno-dangling-pointer)
+# JUCE's LV2 hosting code (lilv, compiled into this program) trips -Wformat-overflow.
+target_compile_options(odachron_host_tests PRIVATE -Wno-dangling-pointer -Wno-format-overflow)
 # The window harness's main replaces tests/support/TestMain.cpp: the editor tests open windows.
 odachron_use_window_harness(odachron_host_tests)
 add_dependencies(odachron_host_tests TaborixOdachron_VST3 TaborixOdachron_LV2)

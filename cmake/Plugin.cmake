@@ -43,16 +43,15 @@ target_link_libraries(TaborixOdachron
     PRIVATE
         juce::juce_audio_utils
         juce::juce_audio_formats
-        juce::juce_dsp
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
 target_compile_options(TaborixOdachron PUBLIC -Wno-dangling-pointer)
 
 # Tests, benchmarks and tools compile against the library with its include paths and JUCE
-# settings, so they see exactly the code the plug-in runs.
+# settings, so they see exactly the code the plug-in runs, and with the same warnings.
 function(odachron_link_plugin target)
-    target_link_libraries(${target} PRIVATE TaborixOdachron)
+    target_link_libraries(${target} PRIVATE TaborixOdachron juce::juce_recommended_warning_flags)
     target_include_directories(${target} PRIVATE
         $<TARGET_PROPERTY:TaborixOdachron,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE

@@ -12,6 +12,8 @@ set(ODACHRON_CORE_SOURCES
     kit/SwellLength.h
     common/AtomicFileWrite.h
     common/AtomicFileWrite.cpp
+    common/PendingTemporaryFiles.h
+    common/PendingTemporaryFiles.cpp
     common/IdPool.h
     common/IdPool.cpp
     common/ParameterScheme.h
@@ -69,6 +71,7 @@ set(ODACHRON_PLUGIN_SOURCES
     common/XmlGuard.h
     common/XmlGuard.cpp
     plugin/EditorFactory.h
+    plugin/FixedPlayHead.h
     plugin/KitProcessor.h
     plugin/KitProcessor.cpp
     plugin/MidiEvent.h
@@ -149,6 +152,7 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/SnapshotCommand.cpp)
 
 set(ODACHRON_BENCHMARK_SOURCES
+    bench/CrowdedMidiBenchmark.cpp
     bench/DemoBenchmark.cpp
     bench/EditorPreviewBenchmarks.cpp
     bench/EngineBenchmarks.cpp)

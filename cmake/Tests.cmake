@@ -9,7 +9,9 @@ include(GoogleTest)
 add_library(odachron_core_test_support STATIC
     "${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp"
     "${CMAKE_SOURCE_DIR}/tests/support/CoreTestMain.cpp")
-target_link_libraries(odachron_core_test_support PUBLIC odachron_core_juce_headers GTest::gtest)
+target_link_libraries(odachron_core_test_support
+    PUBLIC odachron_core_juce_headers GTest::gtest
+    PRIVATE juce::juce_recommended_warning_flags)
 target_include_directories(odachron_core_test_support PUBLIC "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}")
 
 # Support for the plugin-layer programs: the same counter and a main with a temporary HOME and
@@ -25,6 +27,7 @@ target_include_directories(odachron_test_support PUBLIC "${CMAKE_SOURCE_DIR}/tes
 set(ODACHRON_TEST_SOURCES_core
     tests/support/AllocationCounter.h
     tests/support/AllocationCounter.cpp
+    tests/support/BufferMeasures.h
     tests/support/CoreTestMain.cpp
     tests/support/IdenticalBuffers.h
     tests/support/PlainParameterValues.h)
@@ -49,7 +52,7 @@ function(odachron_add_test_program folder)
         add_executable(${target} ${sources})
         # Linked directly, the core's object library puts its objects into the program.
         target_link_libraries(${target} PRIVATE odachron_core odachron_core_juce odachron_core_test_support
-            juce::juce_recommended_config_flags)
+            juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
         target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
     elseif(arg_LAYER STREQUAL "plugin" OR arg_LAYER STREQUAL "editor")
         add_executable(${target} ${sources})
@@ -87,6 +90,7 @@ odachron_add_test_program(engine LAYER core SOURCES
     engine/LivingTest.cpp
     engine/MembraneReferenceTest.cpp
     engine/ModelsTest.cpp
+    engine/NoiseAcrossRatesTest.cpp
     engine/PadChainTest.cpp
     engine/RenderHitTest.cpp
     engine/RollTest.cpp
@@ -115,6 +119,8 @@ odachron_add_test_program(presets LAYER plugin SOURCES
 
 odachron_add_test_program(tools LAYER editor SOURCES
     tools/HitCommandTest.cpp
+    tools/HostileRenderTest.cpp
+    tools/InterruptedWriteTest.cpp
     tools/MidiFileEventsTest.cpp
     tools/OfflineHostTest.cpp
     tools/RenderToolTest.cpp

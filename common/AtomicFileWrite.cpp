@@ -1,5 +1,7 @@
 #include "common/AtomicFileWrite.h"
 
+#include "common/PendingTemporaryFiles.h"
+
 #include <cstdio>
 
 bool writeFileAtomically (const juce::File& target, const void* data, size_t size)
@@ -8,6 +10,9 @@ bool writeFileAtomically (const juce::File& target, const void* data, size_t siz
     const auto tempFile = target.getSiblingFile (
         "." + target.getFileName() + "." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())
         + ".tmp");
+    // Registered before the file exists and released after cleanup has deleted it, so an
+    // interrupting signal never leaves it behind.
+    const pendingTemporaryFiles::Registration pending (tempFile);
     const juce::TemporaryFile cleanup (target, tempFile);
 
     {

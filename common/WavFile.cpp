@@ -2,8 +2,40 @@
 
 #include "common/AtomicFileWrite.h"
 
+#include <cmath>
+
 namespace
 {
+    constexpr int writeBlockSize = 4096;
+
+    /** Subnormal samples (below about 1.2e-38, far under any audible level) become 0: they
+        are what a fading tail leaves behind, and some players and effects slow down on them. */
+    void flushSubnormals (float* samples, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            if (std::fpclassify (samples[i]) == FP_SUBNORMAL)
+                samples[i] = 0.0f;
+    }
+
+    /** Writes the buffer block by block through a scratch copy whose subnormals are flushed. */
+    bool writeFlushed (juce::AudioFormatWriter& writer, const juce::AudioBuffer<float>& buffer)
+    {
+        const int channels = buffer.getNumChannels();
+        juce::AudioBuffer<float> block (channels, writeBlockSize);
+        for (int start = 0; start < buffer.getNumSamples(); start += writeBlockSize)
+        {
+            const int n = std::min (writeBlockSize, buffer.getNumSamples() - start);
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                block.copyFrom (ch, 0, buffer, ch, start, n);
+                flushSubnormals (block.getWritePointer (ch), n);
+            }
+            if (! writer.writeFromAudioSampleBuffer (block, 0, n))
+                return false;
+        }
+        return true;
+    }
+
     std::unique_ptr<juce::AudioFormatWriter> createWavWriter (std::unique_ptr<juce::OutputStream>& stream,
                                                               double sampleRate, int channels, int bits)
     {
@@ -25,9 +57,24 @@ std::optional<WavFormat> wavFormatNamed (const juce::String& name)
     return std::nullopt;
 }
 
+bool allSamplesFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const auto* samples = buffer.getReadPointer (ch);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (samples[i]))
+                return false;
+    }
+    return true;
+}
+
 juce::String writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer,
                        double sampleRate, WavFormat format)
 {
+    if (! allSamplesFinite (buffer))
+        return "not written: the audio holds samples that are not finite numbers (NaN or infinity): "
+               + file.getFullPathName();
     if (! file.getParentDirectory().isDirectory())
         return "folder does not exist: " + file.getParentDirectory().getFullPathName();
 
@@ -40,7 +87,7 @@ juce::String writeWav (const juce::File& file, const juce::AudioBuffer<float>& b
         auto writer = createWavWriter (stream, sampleRate, buffer.getNumChannels(), bits);
         if (writer == nullptr)
             return "cannot create a WAV writer for " + file.getFullPathName();
-        if (! writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()) || ! writer->flush())
+        if (! writeFlushed (*writer, buffer) || ! writer->flush())
             return "cannot write " + file.getFullPathName();
     } // the writer completes the header and the stream trims data to what was written
 

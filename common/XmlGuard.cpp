@@ -161,6 +161,8 @@ namespace
                 const auto name = readName();
                 if (name.empty())
                     return "malformed attribute";
+                if (seen.size() >= (size_t) xmlGuard::maxAttributes)
+                    return "more than " + juce::String (xmlGuard::maxAttributes) + " attributes in one element";
                 for (const auto& other : seen)
                     if (other == name)
                         return "attribute '" + juce::String (name.data(), name.size()) + "' given twice";

@@ -7,14 +7,17 @@
     end of broken UTF-8, loads files named by a DOCTYPE and keeps the last of two equal
     attributes (while writing the first). Every document we read comes from outside, so only
     plain, well-formed documents pass: UTF-8 without NUL, at most maxBytes, at most maxDepth
-    levels of elements, an optional XML declaration, comments and processing instructions
-    before the root element only, no DOCTYPE, matching end tags, no attribute twice in one
-    element, and no entity but the five predefined ones and character references. */
+    levels of elements and maxAttributes attributes in each, an optional XML declaration,
+    comments and processing instructions before the root element only, no DOCTYPE, matching
+    end tags, no attribute twice in one element, and no entity but the five predefined ones
+    and character references. */
 namespace xmlGuard
 {
     /** A full plug-in state is about 20 kB. */
     constexpr size_t maxBytes = 1u << 20;
     constexpr int maxDepth = 32;
+    /** JUCE looks attributes up one by one, so a file of many would load in quadratic time. */
+    constexpr int maxAttributes = 64;
 
     /** Empty when the text passes, otherwise the first reason it does not. */
     juce::String problemWith (const char* text, size_t size);

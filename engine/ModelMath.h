@@ -37,6 +37,15 @@ namespace modelMath
         return std::exp2 (semitones / 12.0f);
     }
 
+    /** Factor on the amplitude of every noise source. White noise drawn once per sample spreads
+        its power up to half the sample rate, so the share that a band-pass or low-pass keeps
+        falls as the rate rises; this keeps it at its 44.1 kHz value (where the factor is
+        exactly 1) at any rate. */
+    inline float noiseGain (float sampleRate) noexcept
+    {
+        return std::sqrt (sampleRate / 44100.0f);
+    }
+
     inline float whiteNoise (juce::Random& random) noexcept
     {
         return 2.0f * random.nextFloat() - 1.0f;

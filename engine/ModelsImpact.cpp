@@ -17,6 +17,7 @@ float setUpImpact (Voice& v, const PadParams& p, const HitShape& hit, const Mode
     const float tone = std::clamp (p.values[Kind::tone] + 0.3f * tJ, 0.0f, 1.0f);
     const float decay = p.values[Kind::body] * 0.001f * hit.envelopeScale;
     const float base = 38.0f * semitonesToRatio (hit.pitchOffset);
+    const float noise = noiseGain (sr);
 
     v.sweepEnd = base / sr;
     v.sweepStart = std::min (base * semitonesToRatio (p.values[Kind::drop]), 0.45f * sr) / sr;
@@ -37,12 +38,12 @@ float setUpImpact (Voice& v, const PadParams& p, const HitShape& hit, const Mode
     }
     v.partialCount = 5;
 
-    v.noiseLevel = 1.4f * p.values[Kind::crack] * hit.brightness;
+    v.noiseLevel = 1.4f * p.values[Kind::crack] * hit.brightness * noise;
     v.noiseEnvelope = 1.0f;
     v.noiseDecay = decayCoef (0.09f, sr);
     setFilter (v.noiseFilter, std::min (900.0f * std::exp2 (2.0f * tone), 0.4f * sr), 1.6666666f, sr);
 
-    v.thumpLevel = 0.4f * p.values[Kind::sub];
+    v.thumpLevel = 0.4f * p.values[Kind::sub] * noise;
     v.thumpEnvelope = 1.0f;
     v.thumpDecay = decayCoef (0.3f * decay + 0.4f, sr);
     setFilter (v.thumpFilter, 150.0f, 1.4144272f, sr);

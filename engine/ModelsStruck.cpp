@@ -17,6 +17,7 @@ float setUpMembrane (Voice& v, const PadParams& p, const HitShape& hit, const Mo
     const float skin = p.values[Kind::skin];
     const float stick = p.values[Kind::stick];
     const float tJ = hit.toneJitter;
+    const float noise = noiseGain (sr);
 
     const float f0 = p.values[Kind::tune] * semitonesToRatio (hit.pitchOffset);
     const float body = p.values[Kind::body] * 0.001f * hit.envelopeScale;
@@ -44,12 +45,12 @@ float setUpMembrane (Voice& v, const PadParams& p, const HitShape& hit, const Mo
     v.glideSamples = (0.025f + 0.09f * (1.0f - skin)) * sr;
     v.attackSamples = (int32_t) ((1.0f - stick) * 0.006f * sr);
 
-    v.noiseLevel = (0.25f + 0.9f * stick) * hit.brightness;
+    v.noiseLevel = (0.25f + 0.9f * stick) * hit.brightness * noise;
     v.noiseEnvelope = 1.0f;
     v.noiseDecay = decayCoef (0.004f + 0.02f * (1.0f - stick), sr);
     setFilter (v.noiseFilter, std::min (1500.0f * std::exp2 (2.0f * stick + 0.6f * tJ), 0.4f * sr), 1.25f, sr);
 
-    v.thumpLevel = 0.6f * (1.0f - skin);
+    v.thumpLevel = 0.6f * (1.0f - skin) * noise;
     v.thumpEnvelope = 1.0f;
     v.thumpDecay = decayCoef (0.15f + 0.1f * (1.0f - skin), sr);
     setFilter (v.thumpFilter, 220.0f, 1.4144272f, sr);
@@ -80,7 +81,7 @@ float setUpWoodClick (Voice& v, const PadParams& p, const HitShape& hit, const M
         v.phase[i] = 0.25; // the click starts at the sine's peak
     }
 
-    v.noiseLevel = 0.4f * hit.brightness;
+    v.noiseLevel = 0.4f * hit.brightness * noiseGain (sr);
     v.noiseEnvelope = 1.0f;
     v.noiseDecay = decayCoef (0.002f, sr);
     setFilter (v.noiseFilter, std::min (2.0f * f, 0.4f * sr), 1.4285714f, sr);

@@ -19,8 +19,8 @@ namespace
             setFilter (v.riserFilterA, cutoff, riserDamping, sampleRate);
             setFilter (v.riserFilterB, 1.1f * cutoff, riserDamping, sampleRate);
         }
-        const float centre = 1.6f * q * filterTick (v.riserFilterA, whiteNoise (random)).bandPass;
-        const float side = q * filterTick (v.riserFilterB, whiteNoise (random)).bandPass;
+        const float centre = 1.6f * q * v.noiseLevel * filterTick (v.riserFilterA, whiteNoise (random)).bandPass;
+        const float side = q * v.noiseLevel * filterTick (v.riserFilterB, whiteNoise (random)).bandPass;
 
         const float frequency = v.riserStart * std::pow (v.riserEnd / v.riserStart, q);
         advancePhase (v.phase[1], (double) frequency / (double) sampleRate);
@@ -38,7 +38,7 @@ namespace
         v.partialAmp[0] *= v.partialDecay[0];
 
         const float noise = filterTick (v.noiseFilter, whiteNoise (random)).bandPass;
-        const float w = std::tanh (1.3f * (1.5f * v.noiseEnvelope * noise + e * a)) * v.hitLevel;
+        const float w = std::tanh (1.3f * (1.5f * v.noiseLevel * v.noiseEnvelope * noise + e * a)) * v.hitLevel;
         v.noiseEnvelope *= v.noiseDecay;
         out.left += w;
         out.right += w;
@@ -67,7 +67,7 @@ float setUpSwell (Voice& v, const PadParams& p, const HitShape& hit, const Model
     v.sweepSamples = 0.15f * sr;
     v.partialAmp[0] = 1.0f;
     v.partialDecay[0] = decayCoef (1.6f * hit.envelopeScale, sr);
-    v.noiseLevel = 1.0f;
+    v.noiseLevel = noiseGain (sr); // the riser's noise and the landing's
     v.noiseEnvelope = 1.0f;
     v.noiseDecay = decayCoef (0.12f, sr);
     setFilter (v.noiseFilter, std::min (1800.0f, 0.4f * sr), 1.6666666f, sr);

@@ -306,5 +306,5 @@ bool OdachronEngine::isActive()
     for (const auto& r : rolls)
         if (r.active)
             return true;
-    return sharedReverb.reverbPeak > 2.0e-5f;
+    return sharedReverb.reverbEnabled && sharedReverb.isRinging (2.0e-5f);
 }

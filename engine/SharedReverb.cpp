@@ -23,6 +23,7 @@ void SharedReverb::prepare (float newSampleRate, float roomSize)
     reverb.setSampleRate (sampleRate);
     gateAttackCoef = std::exp (-1.0f / (0.001f * sampleRate));
     gateReleaseCoef = std::exp (-1.0f / (0.03f * sampleRate));
+    echoSamples = (int32_t) std::ceil (longestEchoSeconds * sampleRate);
     reset();
 }
 
@@ -33,6 +34,10 @@ void SharedReverb::reset()
     gateEnvelope = 1.0f;
     reverbPeak = 0.0f;
     gateSamplesLeft = 0;
+    windowPosition = 0;
+    windowPeak = lastWindowPeak = 0.0f;
+    windowQuiet = true;
+    samplesSinceInput = 0;
 }
 
 void SharedReverb::holdGate (float milliseconds)
@@ -45,18 +50,45 @@ void SharedReverb::process (float* sendLeft, float* sendRight, int n, float* out
 {
     if (! reverbEnabled)
     {
-        reverbPeak = 0.0f;
+        reverbPeak = windowPeak = lastWindowPeak = 0.0f;
         return;
     }
 
     reverb.setParameters (parametersFor (size));
-    bool silentInput = true;
-    for (int i = 0; i < n && silentInput; ++i)
-        silentInput = sendLeft[i] == 0.0f && sendRight[i] == 0.0f;
-    if (! silentInput)
+    float peak = 0.0f;
+    for (int start = 0; start < n;)
+    {
+        const int length = std::min (n - start, (int) (quietWindow - windowPosition));
+        peak = std::max (peak, processWithinWindow (sendLeft + start, sendRight + start, length,
+                                                    outLeft + start, outRight + start, gateMs, returnGain));
+        start += length;
+        windowPosition += length;
+        if (windowPosition == quietWindow)
+            endWindow();
+    }
+    reverbPeak = peak;
+}
+
+float SharedReverb::processWithinWindow (float* sendLeft, float* sendRight, int n, float* outLeft, float* outRight,
+                                         float gateMs, float returnGain) noexcept
+{
+    const auto isInput = [sendLeft, sendRight] (int i) { return sendLeft[i] != 0.0f || sendRight[i] != 0.0f; };
+    int firstInput = 0;
+    while (firstInput < n && ! isInput (firstInput))
+        ++firstInput;
+    const bool hasInput = firstInput < n;
+    int lastInput = n - 1;
+    while (lastInput > firstInput && ! isInput (lastInput))
+        --lastInput;
+    samplesSinceInput = hasInput ? n - 1 - lastInput : std::min (samplesSinceInput + n, echoSamples);
+
+    // Asleep, the delay lines are clear and turn the silence before the first input into
+    // silence, so the reverb starts there: when it wakes does not depend on the call sizes.
+    const int from = asleep ? firstInput : 0;
+    if (hasInput)
         asleep = false;
-    if (n > 0 && ! asleep)
-        reverb.processStereo (sendLeft, sendRight, n);
+    if (! asleep)
+        reverb.processStereo (sendLeft + from, sendRight + from, n - from);
 
     const bool gated = gateMs >= 1.0f;
     float envelope = gateEnvelope;
@@ -78,12 +110,23 @@ void SharedReverb::process (float* sendLeft, float* sendRight, int n, float* out
         outRight[i] += wetR;
         peak = std::max (peak, std::max (std::abs (wetL), std::abs (wetR)));
     }
-    if (silentInput && ! asleep && wetPeak < sleepLevel)
+    if (! (wetPeak < sleepLevel))
+        windowQuiet = false;
+    gateEnvelope = envelope;
+    gateSamplesLeft = held;
+    windowPeak = std::max (windowPeak, peak);
+    return peak;
+}
+
+void SharedReverb::endWindow() noexcept
+{
+    if (windowQuiet && samplesSinceInput >= echoSamples && ! asleep)
     {
         reverb.reset();
         asleep = true;
     }
-    gateEnvelope = envelope;
-    gateSamplesLeft = held;
-    reverbPeak = peak;
+    lastWindowPeak = windowPeak;
+    windowPeak = 0.0f;
+    windowQuiet = true;
+    windowPosition = 0;
 }

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+
 /** The stereo reverb every kit shares, with a hit-driven gate and a peak meter. */
 class SharedReverb
 {
@@ -20,6 +22,17 @@ public:
 
     static juce::Reverb::Parameters parametersFor (float size) noexcept;
 
+    /** Largest gated wet sample over the last complete window and the current one: what
+        tells whether the reverb still rings, whatever size the calls to process() had. */
+    float recentPeak() const noexcept { return std::max (lastWindowPeak, windowPeak); }
+
+    /** Whether the return is still above level, or echoes of the last input are still on
+        their way out of the delay lines. */
+    bool isRinging (float level) const noexcept
+    {
+        return recentPeak() > level || (! asleep && samplesSinceInput < echoSamples);
+    }
+
     bool reverbEnabled = true;
     juce::Reverb reverb;
     float sampleRate = 48000.0f;
@@ -35,4 +48,28 @@ public:
 
     /** The delay lines are clear and stay so until the send carries signal again. */
     bool asleep = true;
+
+    /** Samples per window, counted from reset, over which the reverb judges its own silence.
+        Judged per call instead, a host's tiny blocks would find a single quiet sample at a zero
+        crossing and cut the tail short. Matches the concrete engine's chunk, so renders in
+        whole chunks judge exactly those chunks. */
+    static constexpr int32_t quietWindow = 256;
+
+    /** Longest way through the reverb's delay lines (its longest comb, then all four all-pass
+        stages: 3295 samples at 44.1 kHz). Until the send has been silent this long, a quiet
+        return may only mean that the first echoes are still on their way. */
+    static constexpr float longestEchoSeconds = 0.075f;
+
+private:
+    /** Processes n samples that lie within one window. Returns their largest gated wet sample. */
+    float processWithinWindow (float* sendLeft, float* sendRight, int n, float* outLeft, float* outRight,
+                               float gateMs, float returnGain) noexcept;
+    void endWindow() noexcept;
+
+    int32_t windowPosition = 0;
+    float windowPeak = 0.0f;
+    float lastWindowPeak = 0.0f;
+    bool windowQuiet = true; // the wet below sleepLevel all window long
+    int32_t samplesSinceInput = 0;
+    int32_t echoSamples = 0;
 };

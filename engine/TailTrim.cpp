@@ -8,10 +8,12 @@ namespace tailTrim
     namespace
     {
         // Highest index above floor (and at least 1) where the channel is audible, else floor.
+        // A sample that is not a finite number counts as audible, so it is never cut away
+        // unseen: writing the audio then refuses it.
         int lastAudible (const float* samples, int rendered, int floor)
         {
             for (int i = rendered - 1; i > floor; --i)
-                if (std::abs (samples[i]) > 1.0e-4f)
+                if (! (std::abs (samples[i]) <= 1.0e-4f))
                     return i;
             return floor;
         }

@@ -3,12 +3,17 @@
 #include "kit/KitDefinition.h"
 #include "kit/SwellLength.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr int ticksPerBeat = 960;
     constexpr int beatsPerBar = 4;
     constexpr int channel = 10;
     constexpr double shortNote = 0.125; // beats: ends before any roll's first repeat
+    /** The demo's level: every velocity below is played at this fraction. Under every factory
+        preset, the loudest stacked hits then leave headroom above the output's soft clip. */
+    constexpr double velocityScale = 0.7;
 
     int padIndex (const char* id)
     {
@@ -43,7 +48,8 @@ namespace
         void note (int note, double bar, double beat, int velocity, double lengthBeats = shortNote)
         {
             const double start = (bar * beatsPerBar + beat) * ticksPerBeat;
-            auto on = juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity);
+            const int played = std::clamp ((int) std::lround (velocity * velocityScale), 1, 127);
+            auto on = juce::MidiMessage::noteOn (channel, note, (juce::uint8) played);
             on.setTimeStamp (start);
             auto off = juce::MidiMessage::noteOff (channel, note);
             off.setTimeStamp (start + lengthBeats * ticksPerBeat);
@@ -88,11 +94,11 @@ juce::MidiFile demoGrooveMidiFile()
     auto swellInto = [&] (double landingBar)
     {
         g.hit (swell, landingBar, -rise, 80, rise);
-        g.hit (impact, landingBar, 0, 80);
+        g.hit (impact, landingBar, 0, 64);
     };
-    auto grooveBar = [&] (double bar, bool withKachi, bool withOkedo)
+    auto grooveBar = [&] (double bar, bool withKachi, bool withOkedo, int downbeat = 116)
     {
-        g.hit (odaiko, bar, 0, 116);
+        g.hit (odaiko, bar, 0, downbeat);
         g.hit (odaiko, bar, 2, 96);
         g.hit (odaiko, bar, 3.5, 74);
         g.hit (nagado, bar, 1, 112);
@@ -111,19 +117,19 @@ juce::MidiFile demoGrooveMidiFile()
     swellInto (1);
 
     // The groove builds up: drums, then the Kachi, then the Okedo.
-    grooveBar (1, false, false);
+    grooveBar (1, false, false, 88); // a softer downbeat under the landing
     grooveBar (2, true, false);
     grooveBar (3, true, true);
     grooveBar (4, true, true);
 
     // A Shime roll held over a bar, on a sparse pulse.
     g.hit (shime, 5, 0, 96, 4.0);
-    g.hit (odaiko, 5, 0, 110);
+    g.hit (odaiko, 5, 0, 100);
     g.hit (odaiko, 5, 2, 92);
 
     // The Ensemble: several players on every hit, answered by the Okedo.
-    g.hit (ensemble, 6, 0, 127);
-    g.hit (odaiko, 6, 0, 120);
+    g.hit (ensemble, 6, 0, 100);
+    g.hit (odaiko, 6, 0, 90);
     g.hit (ensemble, 6, 2.5, 110);
     g.hit (okedo, 6, 3, 96);
     g.hit (okedo, 6, 3.5, 110);
@@ -132,8 +138,8 @@ juce::MidiFile demoGrooveMidiFile()
     const int melody[] { 0, 3, 5, 7, 10, 7, 5, 3, 5, 7, 10, 12, 15, 17, 19, 24 };
     for (int i = 0; i < 16; ++i)
         g.note (noteFor (nagado, melody[i]), 7 + i / 8, (i % 8) * 0.5, i % 2 == 0 ? 104 : 80);
-    g.hit (odaiko, 7, 0, 118);
-    g.hit (odaiko, 8, 0, 118);
+    g.hit (odaiko, 7, 0, 104);
+    g.hit (odaiko, 8, 0, 104);
     g.hit (kachi, 7, 2, 80);
     g.hit (kachi, 8, 2, 80);
 
@@ -143,13 +149,12 @@ juce::MidiFile demoGrooveMidiFile()
     g.hit (kachi, 10, 3, 96, 1.0);
 
     // A Build roll on the Nagado over two bars, a Swell rising into the final hit.
-    g.hit (nagado, 11, 0, 110, 2.0 * beatsPerBar);
+    g.hit (nagado, 11, 0, 96, 2.0 * beatsPerBar);
     for (int bar = 11; bar <= 12; ++bar)
         for (int beat = 0; beat < beatsPerBar; beat += 2)
-            g.hit (odaiko, bar, beat, 90 + (bar - 11) * 20 + beat * 4);
+            g.hit (odaiko, bar, beat, 80 + (bar - 11) * 20 + beat * 4);
     swellInto (13);
-    g.hit (ensemble, 13, 0, 100);
-    g.hit (odaiko, 13, 0, 100);
+    g.hit (ensemble, 13, 0, 80); // with the landing, the loudest moment: no O-daiko on top
 
     return g.finish();
 }

@@ -103,11 +103,11 @@ const std::vector<PadDefinition>& padTable()
     return table;
 }
 
-int padIndexOf (const juce::String& id)
+int padIndexOf (const juce::String& idOrName)
 {
     const auto& table = padTable();
     for (size_t i = 0; i < table.size(); ++i)
-        if (id == table[i].id)
+        if (idOrName.equalsIgnoreCase (table[i].id) || idOrName.equalsIgnoreCase (table[i].name))
             return (int) i;
     return -1;
 }

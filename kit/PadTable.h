@@ -7,8 +7,8 @@
 /** The static pad table the kit record, the parameter layout and the engine derive from. */
 const std::vector<PadDefinition>& padTable();
 
-/** Index of the pad with this id in the pad table; -1 when there is none. */
-int padIndexOf (const juce::String& id);
+/** Index of the pad with this id or name in the pad table, ignoring case; -1 when there is none. */
+int padIndexOf (const juce::String& idOrName);
 
 /** The seven sound parameters shared by the membrane drums. */
 std::vector<ParamSpec> membraneParams (float tuneMin, float tuneMax, float tuneDefault,

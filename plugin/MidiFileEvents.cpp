@@ -1,6 +1,7 @@
 #include "plugin/MidiFileEvents.h"
 
 #include "common/AtomicFileWrite.h"
+#include "common/RegularFileRead.h"
 
 #include <algorithm>
 
@@ -24,9 +25,12 @@ namespace
     std::vector<TempoEvent> tempoEvents (const juce::MidiFile& file)
     {
         std::vector<TempoEvent> result;
+        // A tempo event cut short at the end of a track still says it has three data bytes:
+        // only complete ones count.
         for (int t = 0; t < file.getNumTracks(); ++t)
             for (const auto* holder : *file.getTrack (t))
-                if (holder->message.isTempoMetaEvent() && holder->message.getTempoSecondsPerQuarterNote() > 0.0)
+                if (holder->message.isTempoMetaEvent() && holder->message.getRawDataSize() >= 6
+                    && holder->message.getTempoSecondsPerQuarterNote() > 0.0)
                     result.push_back ({ holder->message.getTimeStamp(), holder->message.getTempoSecondsPerQuarterNote() });
         // Equal ticks keep track order, so the last tempo written for a tick wins.
         std::stable_sort (result.begin(), result.end(),
@@ -52,7 +56,7 @@ MidiTimeBase::MidiTimeBase (const juce::MidiFile& file)
     const int format = (short) file.getTimeFormat();
     const auto events = tempoEvents (file);
 
-    if (format < 0)
+    if (format < 0 && (format & 0xff) > 0)
     {
         smpteTicksPerSecond = framesPerSecond (format >> 8) * (format & 0xff);
         for (const auto& e : events)
@@ -79,6 +83,8 @@ double MidiTimeBase::secondsAt (double tick) const
     if (smpteTicksPerSecond > 0.0)
         return tick / smpteTicksPerSecond;
 
+    if (segments.empty())
+        return 0.0;
     auto after = std::upper_bound (segments.begin(), segments.end(), tick,
                                    [] (double t, const Segment& s) { return t < s.tick; });
     const auto& segment = after == segments.begin() ? segments.front() : *std::prev (after);
@@ -131,24 +137,54 @@ MidiFileEvents eventsFromMidiFile (const juce::MidiFile& file)
     return result;
 }
 
-juce::String readMidiFile (const juce::File& file, MidiFileEvents& result)
+juce::String checkMidiTimeFormat (int timeFormat)
 {
-    const auto path = file.getFullPathName();
-    if (! file.existsAsFile())
-        return "no such MIDI file: " + path;
+    const int format = (short) timeFormat;
+    if (format < 0)
+    {
+        if ((format & 0xff) == 0)
+            return "SMPTE timing with 0 ticks per frame";
+        if (framesPerSecond (format >> 8) <= 0.0)
+            return "SMPTE timing with 0 frames per second";
+        return {};
+    }
+    if ((format & 0x7fff) == 0)
+        return "0 ticks per quarter note";
+    return {};
+}
 
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return "cannot read " + path;
+juce::String readMidiData (const void* data, size_t size, MidiFileEvents& result)
+{
+    if (data == nullptr || size > maxMidiFileBytes)
+        return "larger than " + juce::String ((juce::uint64) maxMidiFileBytes / (1024 * 1024)) + " MB";
 
+    juce::MemoryInputStream stream (data, size, false);
     juce::MidiFile midi;
     int type = -1;
     if (! midi.readFrom (stream, false, &type))
-        return "not a standard MIDI file: " + path;
+        return "not a standard MIDI file";
     if (type != 0 && type != 1)
-        return "unsupported MIDI file type " + juce::String (type) + " (only types 0 and 1): " + path;
+        return "unsupported MIDI file type " + juce::String (type) + " (only types 0 and 1)";
+    if (auto problem = checkMidiTimeFormat (midi.getTimeFormat()); problem.isNotEmpty())
+        return "unsupported MIDI file: " + problem;
 
     result = eventsFromMidiFile (midi);
+    return {};
+}
+
+juce::String readMidiFile (const juce::File& file, MidiFileEvents& result)
+{
+    const auto path = file.getFullPathName();
+    if (! file.exists())
+        return "no such MIDI file: " + path;
+
+    const auto data = readRegularFile (file, maxMidiFileBytes);
+    if (! data)
+        return "cannot read " + path + " (not a regular file, or larger than "
+               + juce::String ((juce::uint64) maxMidiFileBytes / (1024 * 1024)) + " MB)";
+
+    if (auto problem = readMidiData (data->getData(), data->getSize(), result); problem.isNotEmpty())
+        return problem + ": " + path;
     return {};
 }
 

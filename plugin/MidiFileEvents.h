@@ -58,8 +58,19 @@ private:
 /** Merges the tracks of a MIDI file whose timestamps are still in ticks. */
 MidiFileEvents eventsFromMidiFile (const juce::MidiFile& file);
 
-/** Reads a type 0 or type 1 standard MIDI file. Returns an error message naming the problem,
-    empty on success. */
+/** MIDI files larger than this are refused; 16 MB hold several million notes. */
+constexpr size_t maxMidiFileBytes = 16u << 20;
+
+/** Empty when a MIDI file's time format can be played: ticks per quarter note above 0, or
+    SMPTE with frames and ticks per frame above 0; otherwise what is wrong. */
+juce::String checkMidiTimeFormat (int timeFormat);
+
+/** Reads a type 0 or type 1 standard MIDI file from memory, every field and length of it
+    untrusted. Returns an error message naming the problem, empty on success. */
+juce::String readMidiData (const void* data, size_t size, MidiFileEvents& result);
+
+/** Reads a regular file of at most maxMidiFileBytes with readMidiData. Returns an error
+    message naming the problem and the file, empty on success. */
 juce::String readMidiFile (const juce::File& file, MidiFileEvents& result);
 
 /** Writes a MIDI file (type 1) through a temporary file that replaces the target only when

@@ -2,28 +2,28 @@
 
 #include "common/ParameterScheme.h"
 #include "engine/TailTrim.h"
+#include "plugin/FixedPlayHead.h"
 #include "plugin/PlainValue.h"
 
 #include <cmath>
 
 namespace
 {
-    class OfflinePlayHead : public juce::AudioPlayHead
+    /** Appends an event behind every event already in the buffer, in the buffer's own layout
+        (sample position, size, bytes). MidiBuffer::addEvent searches the buffer from its start
+        for every event it adds, so a block of n events took n * n / 2 steps that way. The
+        events must come in time order. */
+    void appendInOrder (juce::MidiBuffer& buffer, const juce::MidiMessage& message, int samplePosition)
     {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override { return position; }
-
-        void moveTo (juce::int64 sample, double sampleRate, double bpm)
-        {
-            position.setTimeInSamples (sample);
-            position.setTimeInSeconds ((double) sample / sampleRate);
-            position.setBpm (bpm);
-            position.setIsPlaying (true);
-        }
-
-    private:
-        PositionInfo position;
-    };
+        const int size = message.getRawDataSize();
+        if (size <= 0 || size > 0xffff) // addEvent refuses these too
+            return;
+        juce::uint8 header[sizeof (juce::int32) + sizeof (juce::uint16)];
+        juce::writeUnaligned<juce::int32> (header, samplePosition);
+        juce::writeUnaligned<juce::uint16> (header + sizeof (juce::int32), (juce::uint16) size);
+        buffer.data.addArray (static_cast<const juce::uint8*> (header), (int) sizeof (header));
+        buffer.data.addArray (message.getRawData(), size);
+    }
 
     juce::AudioProcessor::BusesLayout layoutFor (const juce::AudioProcessor& processor, OfflineHost::Outputs outputs)
     {
@@ -38,11 +38,28 @@ namespace
 
 OfflineHost::OfflineHost (KitProcessor& p, OfflineRenderSettings s) : processor (p), settings (s) {}
 
+double OfflineHost::tailSeconds() const
+{
+    return settings.tailSeconds >= 0.0 ? settings.tailSeconds : processor.getTailLengthSeconds();
+}
+
+juce::String OfflineHost::checkRenderLength (const MidiFileEvents& performance) const
+{
+    if (! (settings.sampleRate > 0.0 && settings.sampleRate <= maxSampleRate))
+        return "the sample rate must be above 0 and at most " + juce::String ((int) maxSampleRate) + " Hz";
+    const double seconds = performance.endSeconds() + tailSeconds();
+    if (! (seconds <= maxRenderSeconds))
+        return "the render would last " + (std::isfinite (seconds) ? juce::String (seconds / 60.0, 1) + " minutes" : juce::String ("for ever"))
+               + "; at most " + juce::String ((int) (maxRenderSeconds / 60.0)) + " are rendered";
+    return {};
+}
+
 juce::int64 OfflineHost::renderLength (const MidiFileEvents& performance) const
 {
-    const double tail = settings.tailSeconds >= 0.0 ? settings.tailSeconds : processor.getTailLengthSeconds();
+    if (checkRenderLength (performance).isNotEmpty())
+        return 0;
     const auto lastEvent = (juce::int64) std::llround (performance.endSeconds() * settings.sampleRate);
-    return juce::jmax (lastEvent + 1, (juce::int64) std::llround ((performance.endSeconds() + tail) * settings.sampleRate));
+    return juce::jmax (lastEvent + 1, (juce::int64) std::llround ((performance.endSeconds() + tailSeconds()) * settings.sampleRate));
 }
 
 juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance, Outputs outputs,
@@ -56,9 +73,10 @@ juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance,
     processor.replaceEngine (processor.kit.engineFactory (offlineEngineSeed));
     processor.prepareToPlay (sampleRate, blockSize);
 
-    OfflinePlayHead playHead;
+    FixedPlayHead playHead;
     processor.setPlayHead (&playHead);
 
+    // Checked, so it fits an int: at most maxRenderSeconds at maxSampleRate.
     const auto total = renderLength (performance);
     const int channels = processor.getTotalNumOutputChannels();
     juce::AudioBuffer<float> result (channels, (int) total);
@@ -78,11 +96,12 @@ juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance,
             const auto at = (juce::int64) std::llround (performance.events[next].seconds * sampleRate);
             if (at >= start + length)
                 break;
-            midi.addEvent (performance.events[next].message, (int) juce::jmax ((juce::int64) 0, at - start));
+            appendInOrder (midi, performance.events[next].message, (int) juce::jmax ((juce::int64) 0, at - start));
         }
 
         const double seconds = (double) start / sampleRate;
-        playHead.moveTo (start, sampleRate, settings.fixedTempo.value_or (performance.bpmAt (seconds)));
+        playHead.bpm = settings.fixedTempo.value_or (performance.bpmAt (seconds));
+        playHead.moveTo (start, sampleRate);
         processor.processBlock (block, midi);
 
         for (int ch = 0; ch < channels; ++ch)

@@ -11,6 +11,12 @@
     single hits are rendered with. */
 constexpr juce::int64 offlineEngineSeed = kOfflineSeed;
 
+/** The longest render, from the start to the last event plus the tail, and the highest
+    sample rate: together they keep a render's sample count well inside an int and its memory
+    bounded (a stereo mix at 48 kHz takes about 700 MB). */
+constexpr double maxRenderSeconds = 30.0 * 60.0;
+constexpr double maxSampleRate = 384000.0;
+
 struct OfflineRenderSettings
 {
     double sampleRate = 48000.0;
@@ -26,7 +32,8 @@ using RenderProgress = std::function<void (double fraction)>;
     processBlock block after block with every event at its sample position and a play head
     reporting the tempo at each block. The processor gets a fresh engine with the fixed offline
     seed first. Renders from 0 to the last event plus the tail and returns every channel of
-    the enabled buses, untrimmed. */
+    the enabled buses, untrimmed. MIDI events reach each block in linear time, however many
+    share it. */
 class OfflineHost
 {
 public:
@@ -41,10 +48,17 @@ public:
     juce::AudioBuffer<float> render (const MidiFileEvents& performance, Outputs outputs,
                                      const RenderProgress& progress = {});
 
-    /** Samples that render() produces for a performance. */
+    /** Empty when the performance can be rendered: it ends, with the tail, within
+        maxRenderSeconds, at a sample rate up to maxSampleRate. Otherwise what is wrong. */
+    juce::String checkRenderLength (const MidiFileEvents& performance) const;
+
+    /** Samples that render() produces for a performance; 0 (and render() gives no audio)
+        when checkRenderLength refuses it. */
     juce::int64 renderLength (const MidiFileEvents& performance) const;
 
 private:
+    double tailSeconds() const;
+
     KitProcessor& processor;
     OfflineRenderSettings settings;
 };

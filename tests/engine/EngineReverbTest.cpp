@@ -37,3 +37,28 @@ TEST (SharedReverb, GatedReturnClosesAfterTheHoldAndIsActiveUntilThePeakFalls)
     EXPECT_GT (out.reverb.getMagnitude (0, 4800, 2400), 1.0e-3f) << "open at 100..150 ms";
     EXPECT_LT (out.reverb.getMagnitude (0, 24000, 24000), 1.0e-6f) << "closed half a second later";
 }
+
+// The first echoes take tens of milliseconds to come back out of the delay lines: a sound that
+// ends before then must still get its tail.
+TEST (SharedReverb, AClickShorterThanTheFirstEchoStillGetsItsTail)
+{
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        EngineRig rig (rate);
+        rig.set ("kachiDecay", 10);
+        rig.set ("kachiSpace", 100);
+        rig.apply();
+        rig.engine.triggerPad (padIndex ("kachi"), 0, false, 1.0f, 0.0f);
+        const int n = (int) rate;
+        const auto out = rig.render (n);
+        const int tenth = n / 10;
+        ASSERT_EQ (out.pads.getMagnitude (2 * padIndex ("kachi"), tenth / 2, n - tenth / 2), 0.0f) << "the click has ended";
+        EXPECT_GT (out.reverb.getMagnitude (0, tenth, tenth), 1.0e-3f) << rate << " Hz";
+
+        // The offline renderer keeps going while the echoes are on their way.
+        const int pad = padIndex ("kachi");
+        const auto dry = renderHit (rig.values, pad, false, rate, 10.0);
+        const auto wet = renderHit (rig.values, pad, true, rate, 10.0);
+        EXPECT_GT (wet.getNumSamples(), dry.getNumSamples() + 2 * tenth) << rate << " Hz";
+    }
+}

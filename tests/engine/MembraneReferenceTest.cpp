@@ -1,11 +1,12 @@
 // A naive membrane drum written out from the sound's definition, played against the engine:
 // the same seed must give the same samples, with Living and a second player drawing from the
 // one random source in their order and the voices rendering chunk by chunk in pool order.
+// At 44.1 kHz, the rate the noise levels are defined at.
 #include "EngineRig.h"
 
 namespace
 {
-    constexpr float sr = 48000.0f;
+    constexpr float sr = 44100.0f;
     constexpr float pi = 3.14159265358979f;
 
     struct Filter
@@ -133,7 +134,7 @@ TEST (MembraneReference, TwoLivingPlayersMatchTheDefinitionSampleForSample)
     rig.apply();
     const float velocity = 0.6f;
     rig.engine.triggerPad (pad, 0, true, velocity, 3.0f);
-    constexpr int n = 3 * 48000;
+    constexpr int n = 3 * 44100;
     const auto out = rig.render (n, 300);
 
     // The hit as defined: Living draws, then each player's draws before its set-up.

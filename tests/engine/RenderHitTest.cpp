@@ -1,19 +1,12 @@
 #include "EngineRig.h"
 
 #include "engine/OutputStage.h"
+#include "support/BufferMeasures.h"
 #include "support/IdenticalBuffers.h"
 
 namespace
 {
     constexpr double sr = 44100.0;
-
-    int lastAudible (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int i = buffer.getNumSamples() - 1; i > 0; --i)
-            if (std::abs (buffer.getSample (0, i)) > 1.0e-4f || std::abs (buffer.getSample (1, i)) > 1.0e-4f)
-                return i;
-        return 0;
-    }
 }
 
 TEST (RenderHit, EqualParametersGiveIdenticalBuffersForEveryPad)
@@ -34,12 +27,12 @@ TEST (RenderHit, TrimsToTheLastAudibleSamplePlus10ms)
     PlainParameterValues values;
     const auto atFullLevel = renderHit (values, padIndex ("kachi"), false, sr, 10.0);
     EXPECT_EQ (atFullLevel.getNumChannels(), 2);
-    EXPECT_EQ (atFullLevel.getNumSamples(), lastAudible (atFullLevel) + 441 + 1);
+    EXPECT_EQ (atFullLevel.getNumSamples(), lastAbove (atFullLevel, 1.0e-4f) + 441 + 1);
     EXPECT_LT (atFullLevel.getNumSamples(), (int) (0.2 * sr)) << "a click, not the 10 s limit";
 
     setParameter (values, "output", -24);
     const auto quiet = renderHit (values, padIndex ("kachi"), false, sr, 10.0);
-    EXPECT_EQ (quiet.getNumSamples(), lastAudible (quiet) + 441 + 1);
+    EXPECT_EQ (quiet.getNumSamples(), lastAbove (quiet, 1.0e-4f) + 441 + 1);
     EXPECT_LT (quiet.getNumSamples(), atFullLevel.getNumSamples()) << "trimmed after the output gain";
 }
 

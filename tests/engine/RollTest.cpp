@@ -45,9 +45,13 @@ TEST (Rolls, BuildSpeedsUpFromEighthsToThirtySecondsAndSwellsInOverEightBeats)
         const double accent = std::min (beats / 8.0, 1.0) * 0.55 + 0.45;
         EXPECT_NEAR (strokes[i].gain / directGain, accent, 1.0e-4) << "stroke at " << strokes[i].start;
         if (i > 0 && strokes[i - 1].start > 4 * 48000)
+        {
             EXPECT_EQ (strokes[i].start - strokes[i - 1].start, 3000) << "62.5 ms after 4 s";
+        }
         if (i > 0)
+        {
             EXPECT_LT (strokes[i].start - strokes[i - 1].start, 12000);
+        }
     }
     EXPECT_NEAR (strokes.front().gain / directGain, 0.45 + 0.55 * 0.5 / 8.0, 1.0e-4);
     EXPECT_NEAR (strokes.back().gain / directGain, 1.0, 1.0e-4);

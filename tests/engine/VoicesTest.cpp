@@ -25,7 +25,9 @@ TEST (Voices, SixPlayersAreDelayedDetunedAndSpreadAcrossTheField)
         EXPECT_FLOAT_EQ (players[i]->panLeft, expectedLeft[i]) << "player " << i;
         EXPECT_FLOAT_EQ (players[i]->panRight, expectedRight[i]) << "player " << i;
         if (i > 0)
+        {
             EXPECT_NE (players[i]->partialFreq[0], players[0]->partialFreq[0]) << "player " << i << " is not detuned";
+        }
     }
     EXPECT_EQ (delayed, 5);
 }

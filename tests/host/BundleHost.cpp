@@ -82,12 +82,4 @@ namespace bundleHost
         }
         return own;
     }
-
-    juce::Optional<juce::AudioPlayHead::PositionInfo> FixedTempoPlayHead::getPosition() const
-    {
-        PositionInfo info;
-        if (bpm.has_value())
-            info.setBpm (*bpm);
-        return info;
-    }
 }

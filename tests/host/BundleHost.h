@@ -33,13 +33,4 @@ namespace bundleHost
     /** The parameters the plug-in declares itself (without the wrapper's bypass and MIDI proxies). */
     juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& plugin);
 
-    /** A play head that reports a fixed tempo, or none. */
-    class FixedTempoPlayHead : public juce::AudioPlayHead
-    {
-    public:
-        explicit FixedTempoPlayHead (std::optional<double> bpmToReport) : bpm (bpmToReport) {}
-        juce::Optional<PositionInfo> getPosition() const override;
-
-        std::optional<double> bpm;
-    };
 }

@@ -236,4 +236,4 @@ TEST_P (HostedEditorUse, DragFromTheTileWritesTheSelectedPadsHit)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedEditorUse, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return bundleHost::formatName (info.param).toStdString(); });
+                          [] (const auto& testInfo) { return bundleHost::formatName (testInfo.param).toStdString(); });

@@ -1,8 +1,11 @@
 // What a host sees when it scans and loads the built bundles.
 #include "host/BundleHost.h"
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow" // in the VST3 SDK's own headers
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
+#pragma GCC diagnostic pop
 
 #include <gtest/gtest.h>
 
@@ -167,4 +170,4 @@ TEST_P (HostedPlugin, ProcessesFiniteSilenceWithoutInput)
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, HostedPlugin, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return bundleHost::formatName (info.param).toStdString(); });
+                          [] (const auto& testInfo) { return bundleHost::formatName (testInfo.param).toStdString(); });

@@ -1,5 +1,7 @@
 // Audio processing and saved state of the built VST3 bundle, driven as a host drives it.
 #include "host/BundleHost.h"
+#include "plugin/FixedPlayHead.h"
+#include "support/BufferMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -27,22 +29,6 @@ namespace
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), position);
         return midi;
-    }
-
-    float peak (const juce::AudioBuffer<float>& buffer, int channel, int from = 0, int to = -1)
-    {
-        float largest = 0.0f;
-        for (int i = from; i < (to < 0 ? buffer.getNumSamples() : to); ++i)
-            largest = std::max (largest, std::abs (buffer.getSample (channel, i)));
-        return largest;
-    }
-
-    int firstSound (const juce::AudioBuffer<float>& buffer, int channel)
-    {
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (buffer.getSample (channel, i) != 0.0f)
-                return i;
-        return -1;
     }
 
     /** Our own state blob inside the VST3 host's state (its IComponent part, base64). */
@@ -134,15 +120,15 @@ protected:
             process (block == 0 ? noteOn (note, 0) : juce::MidiBuffer());
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             {
-                EXPECT_LE (peak (buffer, ch), 1.0f);
-                loudest[(size_t) ch] = std::max (loudest[(size_t) ch], peak (buffer, ch));
+                EXPECT_LE (channelPeak (buffer, ch), 1.0f);
+                loudest[(size_t) ch] = std::max (loudest[(size_t) ch], channelPeak (buffer, ch));
             }
         }
         return loudest;
     }
 
     Format format = Format::vst3;
-    bundleHost::FixedTempoPlayHead playHead { 120.0 };
+    FixedPlayHead playHead { 120.0 };
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::AudioBuffer<float> buffer;
 };
@@ -150,12 +136,12 @@ protected:
 TEST_F (HostedProcessing, NoteAtSample100StartsExactlyThere)
 {
     process (noteOn (odaikoNote, 100));
-    EXPECT_EQ (peak (buffer, 0, 0, 100), 0.0f);
-    EXPECT_EQ (peak (buffer, 1, 0, 100), 0.0f);
-    const int start = std::min (firstSound (buffer, 0), firstSound (buffer, 1));
+    EXPECT_EQ (channelPeak (buffer, 0, 0, 100), 0.0f);
+    EXPECT_EQ (channelPeak (buffer, 1, 0, 100), 0.0f);
+    const int start = std::min (firstAbove (buffer, 0.0f, 0, 0), firstAbove (buffer, 0.0f, 0, 1));
     EXPECT_GE (start, 100);
     EXPECT_LE (start, 103);
-    EXPECT_GT (peak (buffer, 0, 100, blockSize), 1.0e-3f);
+    EXPECT_GT (channelPeak (buffer, 0, 100, blockSize), 1.0e-3f);
 }
 
 TEST_F (HostedProcessing, UnmappedNotesAndOtherEventsStaySilent)
@@ -169,7 +155,7 @@ TEST_F (HostedProcessing, UnmappedNotesAndOtherEventsStaySilent)
     {
         process (block == 0 ? midi : juce::MidiBuffer());
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            ASSERT_EQ (peak (buffer, ch), 0.0f) << "channel " << ch;
+            ASSERT_EQ (channelPeak (buffer, ch), 0.0f) << "channel " << ch;
     }
 }
 
@@ -184,7 +170,9 @@ TEST_F (HostedProcessing, OwnOutputsFollowTheBusesTheHostEnables)
     EXPECT_EQ (std::max (enabled[0], enabled[1]), 0.0f) << "Main";
     for (int bus = 1; bus < reverbBus; ++bus)
         if (bus != shimeBus)
+        {
             EXPECT_EQ (enabled[(size_t) (2 * bus)], 0.0f) << "bus " << bus;
+        }
     EXPECT_GT (enabled[2 * shimeBus], 0.0f);
     EXPECT_GT (enabled[2 * reverbBus], 0.0f);
 
@@ -213,17 +201,18 @@ TEST_F (HostedProcessing, MuteSilencesARingingPadWithin10Milliseconds)
     set ("reverbOwnOut", 1.0f); // Main then carries only the dry drums
     process (noteOn (odaikoNote, 0));
     process();
-    const float ringing = peak (buffer, 0, blockSize - 64, blockSize);
+    // The O-daiko's period is longer than 64 samples, so only a whole block sees its amplitude.
+    const float ringing = channelPeak (buffer, 0);
     ASSERT_GT (ringing, 1.0e-2f);
 
     set ("odaikoMute", 1.0f);
     process();
     const int tenMs = (int) (0.01 * sampleRate);
-    EXPECT_LT (peak (buffer, 0, tenMs, blockSize), 2.0e-3f * ringing) << "about 60 dB down after 10 ms";
+    EXPECT_LT (channelPeak (buffer, 0, tenMs, blockSize), 2.0e-3f * ringing) << "about 60 dB down after 10 ms";
     process (noteOn (odaikoNote, 0)); // muted: the note does not play
-    EXPECT_LT (peak (buffer, 0), 2.0e-3f * ringing) << "no new hit, only the end of the fade";
+    EXPECT_LT (channelPeak (buffer, 0), 2.0e-3f * ringing) << "no new hit, only the end of the fade";
     process();
-    EXPECT_LT (peak (buffer, 0), 1.0e-6f) << "the faded voice has ended";
+    EXPECT_LT (channelPeak (buffer, 0), 1.0e-6f) << "the faded voice has ended";
 }
 
 /** Holds Shime with a thirty-second roll and Living off, so that strokes come at fixed spacing. */

@@ -1,8 +1,12 @@
 #include "kit/DemoGroove.h"
 #include "kit/KitDefinition.h"
 #include "plugin/MidiFileEvents.h"
+#include "plugin/OfflineHost.h"
+#include "plugin/PresetSelection.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <map>
 #include <set>
@@ -46,6 +50,43 @@ namespace
         EXPECT_TRUE (sounding.empty()) << "every note ends";
         return played;
     }
+
+    /** Largest magnitude of the signal reconstructed at four times the sample rate (a
+        windowed-sinc interpolation), so peaks between samples count too. */
+    float truePeak (const juce::AudioBuffer<float>& audio, int from = 0, int to = -1)
+    {
+        constexpr int factor = 4, half = 24;
+        float taps[factor][2 * half] {};
+        for (int k = 1; k < factor; ++k)
+            for (int m = -half + 1; m <= half; ++m)
+            {
+                const double x = (double) k / factor + m;
+                const double pi = juce::MathConstants<double>::pi;
+                const double blackman = 0.42 + 0.5 * std::cos (pi * x / half) + 0.08 * std::cos (2.0 * pi * x / half);
+                taps[k][m + half - 1] = (float) (std::sin (pi * x) / (pi * x) * blackman);
+            }
+
+        to = to < 0 ? audio.getNumSamples() : to;
+        float peak = 0.0f;
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        {
+            const float* x = audio.getReadPointer (ch);
+            for (int i = std::max (from, half); i < std::min (to, audio.getNumSamples() - half); ++i)
+            {
+                peak = std::max (peak, std::abs (x[i]));
+                for (int k = 1; k < factor; ++k)
+                {
+                    float y = 0.0f;
+                    for (int m = -half + 1; m <= half; ++m)
+                        y += x[i - m] * taps[k][m + half - 1];
+                    peak = std::max (peak, std::abs (y));
+                }
+            }
+        }
+        return peak;
+    }
+
+    float decibels (float gain) { return juce::Decibels::gainToDecibels (gain, -200.0f); }
 }
 
 TEST (DemoGroove, PlaysTheWholeKitForAboutThirtySecondsAt120Bpm)
@@ -86,3 +127,39 @@ TEST (DemoGroove, ShowsTheSwellLandingRollsAccentsAndChromaticNotes)
     EXPECT_GE (velocities[padIndexOf ("odaiko")].size(), 3u) << "accented patterns";
     EXPECT_GE (velocities[padIndexOf ("nagado")].size(), 3u) << "accented patterns";
 }
+
+// The demo is what a user hears first: under every factory preset its pads and reverb add up
+// below full scale before the output stage, and the output stays 1 dB below full scale
+// between samples too, so the soft clip never bends it.
+class DemoHeadroom : public ::testing::TestWithParam<std::string>
+{
+public:
+    static std::vector<std::string> factoryPresets()
+    {
+        std::vector<std::string> names;
+        for (const auto& preset : kitDefinition().factoryPresets)
+            names.push_back (std::string ("Factory/") + preset.name);
+        return names;
+    }
+};
+
+TEST_P (DemoHeadroom, StemsSumBelowFullScaleAndTheOutputBelowMinusOneDecibelTruePeak)
+{
+    const juce::String preset (GetParam());
+    const auto performance = eventsFromMidiFile (demoGrooveMidiFile());
+    OfflineRenderSettings settings; // 48 kHz, 512-sample blocks, the processor's tail
+
+    KitProcessor processor;
+    ASSERT_EQ (selectPreset (processor, preset), "");
+    const auto mix = OfflineHost (processor, settings).render (performance, OfflineHost::Outputs::mainOnly);
+    EXPECT_LT (decibels (truePeak (mix)), -1.0f) << preset;
+
+    juce::AudioBuffer<float> sum (2, mix.getNumSamples());
+    sum.clear();
+    for (const auto& stem : renderStems (processor, settings, performance))
+        for (int ch = 0; ch < 2; ++ch)
+            sum.addFrom (ch, 0, stem.audio, ch, 0, std::min (stem.audio.getNumSamples(), sum.getNumSamples()));
+    EXPECT_LT (decibels (sum.getMagnitude (0, sum.getNumSamples())), 0.0f) << preset;
+}
+
+INSTANTIATE_TEST_SUITE_P (FactoryPresets, DemoHeadroom, ::testing::ValuesIn (DemoHeadroom::factoryPresets()));

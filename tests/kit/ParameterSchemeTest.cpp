@@ -71,7 +71,9 @@ TEST (ParameterScheme, FixedKindsAreNamedAsTheirParameters)
 {
     for (const auto& fixed : common::fixedPadParameters)
         if (fixed.kind != common::noKind)
+        {
             EXPECT_STREQ (kindNames[(size_t) fixed.kind], fixed.suffix);
+        }
 }
 
 // The core's engine tests run on PlainParameterValues instead of a processor: they see the same

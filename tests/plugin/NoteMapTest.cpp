@@ -200,7 +200,9 @@ TEST_F (NoteMap, ReadingSkipsInvalidNotesAndClampsKeys)
     processor.readNotes (tree);
     for (int note = 0; note < 128; ++note)
         if (note != 14 && note != 15)
+        {
             ASSERT_EQ (processor.lookupNote (note).pad, -1) << note;
+        }
     expectTarget (processor.lookupNote (14), 6, 9, -7);
     expectTarget (processor.lookupNote (15), 2, 1, -2);
     EXPECT_EQ (processor.keysPad.load(), 7);

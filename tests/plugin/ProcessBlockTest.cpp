@@ -191,9 +191,9 @@ TEST_F (NotesInBlocks, LearningInsideTheKeysRangeChangesTheMapButPlaysTheKeysPad
 TEST_F (NotesInBlocks, TempoComesFromThePlayHeadAbove20Bpm)
 {
     process();
-    FixedTempoPlayHead playHead;
+    FixedPlayHead playHead;
     processor.setPlayHead (&playHead);
-    for (const double bpm : { 0.0, 15.0, 20.0, 20.5, 140.0 })
+    for (const auto bpm : std::vector<std::optional<double>> { std::nullopt, 15.0, 20.0, 20.5, 140.0 })
     {
         playHead.bpm = bpm;
         process();

@@ -1,25 +1,11 @@
 #pragma once
 
+#include "plugin/FixedPlayHead.h"
 #include "plugin/KitProcessor.h"
 #include "support/SetParameter.h"
 #include "RecordingEngine.h"
 
 #include <gtest/gtest.h>
-
-/** A play head that reports a tempo, or a position without one. */
-class FixedTempoPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        if (bpm > 0.0)
-            info.setBpm (bpm);
-        return info;
-    }
-
-    double bpm = 0.0;
-};
 
 /** A prepared processor whose live engine is a RecordingEngine, driven block by block. */
 class ProcessorHarness : public ::testing::Test

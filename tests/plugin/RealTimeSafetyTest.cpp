@@ -48,7 +48,7 @@ TEST (RealTimeSafety, ProcessBlockAllocatesNothingFromTheFirstBlockOn)
     constexpr int blockSize = 256;
     constexpr int numBlocks = 400;
     KitProcessor processor;
-    FixedTempoPlayHead playHead;
+    FixedPlayHead playHead;
     playHead.bpm = 140.0;
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (48000.0, blockSize);
@@ -75,9 +75,9 @@ TEST (RealTimeSafety, ProcessBlockAllocatesNothingFromTheFirstBlockOn)
         set ("output", (float) (block % 11) / 10.0f);
         processor.padPressMask.fetch_or ((uint32_t) random());
         processor.padReleaseMask.fetch_or ((uint32_t) random());
-        processor.learnPad = block % 13 == 0 ? (int) (block % pads.size()) : -1;
+        processor.learnPad = block % 13 == 0 ? (int) ((size_t) block % pads.size()) : -1;
         processor.keysPad = block % 17 < 8 ? 3 : -1;
-        playHead.bpm = block % 19 == 0 ? 0.0 : 60.0 + block % 120;
+        playHead.bpm = block % 19 == 0 ? std::nullopt : std::optional<double> (60.0 + block % 120);
 
         auto& midi = streams[(size_t) block % streams.size()];
         AllocationCounter counter;

@@ -38,6 +38,7 @@ TEST (XmlGuard, RefusesWhatJuceCannotParseSafelyOrWouldReadDifferently)
         { "attributes without space between", "<a b=\"1\"c=\"2\"/>" },
         { "'<' in an attribute", "<a b=\"<\"/>" },
         { "nested one level too deep", repeated ("<a>", xmlGuard::maxDepth + 1) + repeated ("</a>", xmlGuard::maxDepth + 1) },
+        { "too many attributes", "<a" + [] { std::string a; for (int i = 0; i <= xmlGuard::maxAttributes; ++i) a += " a" + std::to_string (i) + "=''"; return a; }() + "/>" },
         { "one byte too large", "<a>" + std::string (xmlGuard::maxBytes - 6, ' ') + "</a>" },
     };
 

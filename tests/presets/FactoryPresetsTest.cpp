@@ -77,7 +77,9 @@ TEST_F (FactoryPresets, AFileIsRewrittenOnlyWhenItsVersionIsMissingOrOlder)
         ASSERT_NE (xml, nullptr);
         EXPECT_EQ (! xml->hasAttribute ("edited"), c.rewritten);
         if (c.rewritten)
+        {
             EXPECT_EQ (xml->getIntAttribute ("factoryVersion"), 3);
+        }
     }
     EXPECT_TRUE (factoryFile (factoryFolder(), "Intimate Taiko").existsAsFile());
 }

@@ -1,5 +1,6 @@
 #include "ToolTestSupport.h"
 
+#include "common/WavFile.h"
 #include "plugin/OfflineHost.h"
 
 namespace
@@ -23,11 +24,14 @@ namespace
             blocks.push_back ({ start, buffer.getNumSamples(), buffer.getNumChannels(), *position->getBpm() });
             for (const auto event : midi)
                 eventSamples.push_back (start + event.samplePosition);
+            buffers.push_back (midi);
             KitProcessor::processBlock (buffer, midi);
         }
+        using KitProcessor::processBlock;
 
         std::vector<Block> blocks;
         std::vector<juce::int64> eventSamples;
+        std::vector<juce::MidiBuffer> buffers;
     };
 
     MidiFileEvents performance()
@@ -122,4 +126,51 @@ TEST (OfflineHost, TrimmingKeepsTenMillisecondsAfterTheLastSoundInAnyBufferAndFa
     EXPECT_EQ (b.getNumSamples(), 216);
     EXPECT_FLOAT_EQ (a.getSample (0, 100), 0.5f);
     EXPECT_LT (b.getSample (1, 205), 1.0f); // inside the last 64 samples: faded
+}
+
+TEST (OfflineHost, ACrowdedBlockHoldsWhatMidiBufferAddEventWouldGive)
+{
+    // Thousands of events in one block, some at the same sample, with a SysEx and a long one.
+    MidiFileEvents crowded;
+    juce::Random random (7);
+    for (int i = 0; i < 3000; ++i)
+    {
+        const double seconds = (double) (i / 3) / 48000.0;
+        const int note = 30 + random.nextInt (40);
+        crowded.events.push_back ({ seconds, i % 2 == 0 ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 90)
+                                                        : juce::MidiMessage::noteOff (1, note) });
+    }
+    const juce::uint8 sysex[] { 0x7e, 0x7f, 0x09, 0x01 };
+    crowded.events.insert (crowded.events.begin() + 10, { 3.0 / 48000.0, juce::MidiMessage::createSysExMessage (sysex, 4) });
+
+    RecordingProcessor processor;
+    OfflineRenderSettings settings;
+    settings.blockSize = 4096;
+    settings.tailSeconds = 0.0;
+    OfflineHost (processor, settings).render (crowded, OfflineHost::Outputs::mainOnly);
+
+    juce::MidiBuffer expected;
+    for (const auto& e : crowded.events)
+        expected.addEvent (e.message, (int) std::llround (e.seconds * 48000.0));
+    ASSERT_FALSE (processor.buffers.empty());
+    EXPECT_EQ (processor.buffers.front().data, expected.data);
+}
+
+TEST (OfflineHost, SamplesThatAreNotFiniteAreNeverTrimmedAwayNorWritten)
+{
+    const auto folder = toolTest::scratchFolder();
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        juce::AudioBuffer<float> audio (2, 48000);
+        audio.clear();
+        audio.setSample (0, 100, 0.5f);
+        audio.setSample (1, 30000, bad);
+        trimTrailingSilence ({ &audio }, 48000.0);
+        EXPECT_GT (audio.getNumSamples(), 30000) << "the trim took the bad sample for silence";
+
+        const auto file = folder.getChildFile ("bad.wav");
+        EXPECT_TRUE (writeWav (file, audio, 48000.0).contains ("not finite"));
+        EXPECT_FALSE (file.exists());
+    }
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
 }

@@ -100,14 +100,15 @@ TEST_F (RenderTool, BlockSizeDoesNotChangeTheAudio)
 {
     // Every voice's noise comes from the engine's one random source, voice after voice within each
     // rendered piece, so voices whose noise overlaps sound different when the pieces are cut
-    // elsewhere. One player per hit and half a second between hits keep the noise apart; what
-    // remains (events between block edges, tempo change, reverb, output stage) must not depend
-    // on the block size.
+    // elsewhere. One player per hit and half a second between hits keep the noise apart (a
+    // second and a half before the Swell's rise); what remains (events between block edges,
+    // tempo change, reverb and the end of its tail, output stage) must not depend on the block
+    // size, down to blocks of one sample.
     const auto midi = midiFile (fileWithNotes ({ { odaikoNote, 0 }, { kachiNote, 500 }, { 38, 1000 }, { 40, 1500 },
-                                                 { 41, 2100 }, { kachiNote, 2500 }, { 47, 3000 } }));
+                                                 { 41, 2100 }, { kachiNote, 2500 }, { 47, 3000 }, { 48, 4200 } }));
     const auto reference = render ({ "midi", midi.getFullPathName(), "--block-size", "512" }, "512.wav");
     ASSERT_GT (peak (reference.audio), 0.01f);
-    for (const char* blockSize : { "32", "2048" })
+    for (const char* blockSize : { "1", "8", "32", "2048" })
     {
         const auto other = render ({ "midi", midi.getFullPathName(), "--block-size", blockSize }, "other.wav");
         EXPECT_TRUE (identical (reference.audio, other.audio)) << "blocks of " << blockSize;
@@ -144,7 +145,9 @@ TEST_F (RenderTool, StemsHoldOneOutputEachAndLeaveTheMixAlone)
         const auto stem = readWav (file);
         const auto name = file.getFileNameWithoutExtension();
         if (name != "Kachi" && name != "O-daiko" && name != "Reverb")
+        {
             EXPECT_EQ (peak (stem.audio), 0.0f) << name << " was not played";
+        }
         for (int ch = 0; ch < 2; ++ch)
             sum.addFrom (ch, 0, stem.audio, ch, 0, juce::jmin (stem.audio.getNumSamples(), sum.getNumSamples()));
     }
@@ -155,6 +158,28 @@ TEST_F (RenderTool, StemsHoldOneOutputEachAndLeaveTheMixAlone)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < sum.getNumSamples(); i += 7)
             ASSERT_NEAR (sum.getSample (ch, i), mix.audio.getSample (ch, i), 1.0e-5f) << "sample " << i;
+}
+
+TEST_F (RenderTool, WrittenFilesHoldNoSubnormalSamples)
+{
+    // A lone Impact under "Factory/Gated Hits" ends in a fade through the subnormal range.
+    const auto midi = midiFile (fileWithNotes ({ { 47, 0 } }));
+    const auto stemsFolder = folder.getChildFile ("stems");
+    const auto mix = render ({ "midi", midi.getFullPathName(), "--preset", "Factory/Gated Hits",
+                               "--stems", stemsFolder.getFullPathName() }, "impact.wav");
+    ASSERT_GT (peak (mix.audio), 0.1f);
+
+    const auto subnormals = [] (const juce::AudioBuffer<float>& audio)
+    {
+        int count = 0;
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                count += std::fpclassify (audio.getSample (ch, i)) == FP_SUBNORMAL ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ (subnormals (mix.audio), 0);
+    for (const auto& file : stemsFolder.findChildFiles (juce::File::findFiles, false, "*.wav"))
+        EXPECT_EQ (subnormals (readWav (file).audio), 0) << file.getFileName();
 }
 
 TEST_F (RenderTool, DemoIsAudibleBoundedAndItsMidiFileRendersTheSame)

@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "support/BufferMeasures.h"
 #include "support/IdenticalBuffers.h"
 
 #include <gtest/gtest.h>
@@ -73,25 +74,5 @@ namespace toolTest
         wav.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
         reader->read (&wav.audio, 0, (int) reader->lengthInSamples, 0, true, true);
         return wav;
-    }
-
-    inline float peak (const juce::AudioBuffer<float>& audio, int start = 0, int end = -1)
-    {
-        end = end < 0 ? audio.getNumSamples() : juce::jmin (end, audio.getNumSamples());
-        float result = 0.0f;
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            if (end > start)
-                result = juce::jmax (result, audio.getMagnitude (ch, start, end - start));
-        return result;
-    }
-
-    /** Index of the first sample from start on whose magnitude in any channel exceeds threshold; -1 if none. */
-    inline int firstAbove (const juce::AudioBuffer<float>& audio, float threshold, int start = 0)
-    {
-        for (int i = juce::jmax (0, start); i < audio.getNumSamples(); ++i)
-            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-                if (std::abs (audio.getSample (ch, i)) > threshold)
-                    return i;
-        return -1;
     }
 }

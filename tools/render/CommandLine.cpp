@@ -108,7 +108,7 @@ juce::String usageText (const juce::String& synopsis, const std::vector<CommandL
 
 std::optional<int> parseCommand (CommandLine& line, juce::StringArray* positional, const juce::StringArray& args,
                                  const std::vector<CommandLine::Option>& options, const juce::String& command,
-                                 const juce::String& synopsis)
+                                 const juce::String& synopsis, bool errorsNameCommand)
 {
     if (asksForHelp (args))
     {
@@ -117,12 +117,14 @@ std::optional<int> parseCommand (CommandLine& line, juce::StringArray* positiona
     }
     juce::String error;
     if (! line.parse (args, options, error, positional))
-        return reportError (error + " (try: odachron-render " + command + " --help)", 2);
+        return reportError (error + " (try: odachron-render " + command + " --help)", 2,
+                            errorsNameCommand ? command : juce::String());
     return std::nullopt;
 }
 
-int reportError (const juce::String& message, int exitCode)
+int reportError (const juce::String& message, int exitCode, const juce::String& command)
 {
-    std::cerr << "odachron-render: " << message << std::endl;
+    std::cerr << "odachron-render" << (command.isEmpty() ? juce::String() : " " + command) << ": " << message
+              << std::endl;
     return exitCode;
 }

@@ -46,10 +46,12 @@ bool asksForHelp (const juce::StringArray& args);
 juce::String usageText (const juce::String& synopsis, const std::vector<CommandLine::Option>& options);
 
 /** Parses a subcommand's arguments and answers --help. Returns the exit code when the command
-    is already done (help shown, or a usage error reported), nullopt when it should run. */
+    is already done (help shown, or a usage error reported), nullopt when it should run. With
+    errorsNameCommand, a usage error is reported as reportError does with the command named. */
 std::optional<int> parseCommand (CommandLine& line, juce::StringArray* positional, const juce::StringArray& args,
                                  const std::vector<CommandLine::Option>& options, const juce::String& command,
-                                 const juce::String& synopsis);
+                                 const juce::String& synopsis, bool errorsNameCommand = false);
 
-/** Prints "odachron-render: message" as one line on stderr and returns exitCode. */
-int reportError (const juce::String& message, int exitCode = 1);
+/** Prints "odachron-render: message", or "odachron-render <command>: message" when a command is
+    named, as one line on stderr and returns exitCode. */
+int reportError (const juce::String& message, int exitCode = 1, const juce::String& command = {});

@@ -13,7 +13,7 @@ int runDemoCommand (const juce::StringArray& args)
     if (const auto done = parseCommand (line, nullptr, args, options, "demo",
                                         "demo -o <out.wav> [--midi-out <file.mid>] [options]\n\n"
                                         "Renders the built-in demo groove (preset '" + demoGroovePreset()
-                                            + "' unless --preset is given)."))
+                                            + "' unless --preset is given).\n" + renderLimitText()))
         return *done;
 
     const auto groove = demoGrooveMidiFile();

@@ -10,50 +10,37 @@
 
 #include <iostream>
 #include <optional>
+#include <vector>
 
 namespace
 {
-    const char* const usage =
-        "Usage: odachron-render hit --pad <index or name> [options] -o <file.wav>\n"
+    const std::vector<CommandLine::Option> options {
+        { "--pad", true, "pad index (0 is the first), name or id, e.g. 0, O-daiko or odaiko" },
+        { "--no-reverb", false, "render the dry hit, without the shared reverb" },
+        { "--sample-rate", true, "sample rate in Hz, 8000 to 384000 (44100)" },
+        { "--max-seconds", true, "longest rendering, above 0 and at most 600 (12)" },
+        { "--set", true, "id=value in the parameter's units (Hz, %, ms, dB, choice, 0/1); repeatable" },
+        { "--format", true, "pcm24 or float32 (pcm24)" },
+        { "-o", true, "the WAV file to write; replaced only when complete" },
+    };
+
+    const char* const synopsis =
+        "hit --pad <index or name> [options] -o <file.wav>\n"
         "\n"
-        "Renders one full-velocity hit of one pad (Living off, no roll) as the plug-in's\n"
-        "editor does, and writes it as a stereo WAV file.\n"
-        "\n"
-        "Options:\n"
-        "  --pad <index or name>      pad index (0 is the first), name or id, e.g. 0, O-daiko\n"
-        "                             or odaiko\n"
-        "  --no-reverb                render the dry hit, without the shared reverb\n"
-        "  --sample-rate <Hz>         8000 to 384000 (default 44100)\n"
-        "  --max-seconds <s>          longest rendering, above 0 and at most 600 (default 12)\n"
-        "  --set <parameterId>=<v>    set a parameter in its own units (Hz, %, ms, dB, choice\n"
-        "                             index, 0/1); clamped and snapped as a host would, with a\n"
-        "                             warning when the value changed. Repeatable.\n"
-        "  --format pcm24|float32     24-bit PCM (default) or 32-bit float\n"
-        "  -o <file.wav>              the file to write; replaced only when complete\n"
-        "  --help                     this text\n"
-        "\n"
-        "Prints one line: pad name, frames, peak and RMS.\n";
+        "Renders one full-velocity hit of one pad (Living off, no roll) as the plug-in's editor\n"
+        "does, and writes it as a stereo WAV file. Prints one line: pad name, frames, peak and RMS.";
 
     int fail (const juce::String& message)
     {
-        std::cerr << "odachron-render hit: " << message << "\n";
-        return 1;
+        return reportError (message, 1, "hit");
     }
 }
 
 int runHitCommand (const juce::StringArray& args)
 {
-    if (asksForHelp (args))
-    {
-        std::cout << usage;
-        return 0;
-    }
-
     CommandLine line;
-    juce::String error;
-    if (! line.parse (args, { { "--pad" }, { "--no-reverb", false }, { "--sample-rate" }, { "--max-seconds" },
-                              { "--set" }, { "--format" }, { "-o" } }, error))
-        return fail (error + " (try --help)");
+    if (const auto done = parseCommand (line, nullptr, args, options, "hit", synopsis, true))
+        return *done;
 
     const auto padText = line.value ("--pad");
     const auto outputPath = line.value ("-o");
@@ -78,11 +65,11 @@ int runHitCommand (const juce::StringArray& args)
     if (! format)
         return fail ("unknown --format '" + formatText + "' (pcm24 or float32)");
 
-    KitProcessor processor;
-    const auto pad = findPad (processor.kit, *padText);
+    const auto pad = findPad (kitDefinition(), *padText);
     if (! pad)
         return fail ("unknown pad '" + *padText + "'");
 
+    KitProcessor processor;
     for (const auto& setting : line.values ("--set"))
     {
         juce::String warning;

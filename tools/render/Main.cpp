@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "common/PendingTemporaryFiles.h"
+
 #include <juce_events/juce_events.h>
 
 #include <iostream>
@@ -35,6 +37,7 @@ namespace
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    pendingTemporaryFiles::removeOnInterrupt();
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

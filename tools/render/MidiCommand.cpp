@@ -7,7 +7,8 @@ int runMidiCommand (const juce::StringArray& args)
     juce::StringArray files;
     if (const auto done = parseCommand (line, &files, args, renderOptions(), "midi",
                                         "midi <file.mid> -o <out.wav> [options]\n\n"
-                                        "Renders a MIDI file (type 0 or 1) through the instrument."))
+                                        "Renders a MIDI file (type 0 or 1) through the instrument.\n"
+                                            + renderLimitText()))
         return *done;
     if (files.size() != 1)
         return reportError (files.isEmpty() ? juce::String ("no MIDI file given")

@@ -1,5 +1,7 @@
 #include "PadArgument.h"
 
+#include "kit/PadTable.h"
+
 std::optional<int> findPad (const KitDefinition& kit, const juce::String& text)
 {
     const int count = (int) kit.pads.size();
@@ -10,10 +12,6 @@ std::optional<int> findPad (const KitDefinition& kit, const juce::String& text)
             return index;
         return std::nullopt;
     }
-    const auto& table = padTable();
-    for (int i = 0; i < count; ++i)
-        if (kit.pads[(size_t) i].name.equalsIgnoreCase (text)
-            || ((size_t) i < table.size() && text.equalsIgnoreCase (table[(size_t) i].id)))
-            return i;
-    return std::nullopt;
+    const int index = padIndexOf (text);
+    return index >= 0 && index < count ? std::optional<int> (index) : std::nullopt;
 }

@@ -105,6 +105,12 @@ namespace
     }
 }
 
+juce::String renderLimitText()
+{
+    return "A render lasts at most " + juce::String ((int) (maxRenderSeconds / 60.0))
+           + " minutes, from the start to the last event plus the tail; longer ones are refused.";
+}
+
 std::vector<CommandLine::Option> renderOptions()
 {
     return {
@@ -138,6 +144,8 @@ int renderPerformance (const MidiFileEvents& performance, const CommandLine& opt
     ProgressBar progress (! job.quiet);
 
     OfflineHost host (processor, job.settings);
+    if (auto error = host.checkRenderLength (performance); error.isNotEmpty())
+        return reportError (error);
     auto mix = host.render (performance, OfflineHost::Outputs::mainOnly,
                             [&] (double f) { progress.update (f * mixShare); });
     trimTrailingSilence ({ &mix }, sampleRate);
@@ -154,6 +162,13 @@ int renderPerformance (const MidiFileEvents& performance, const CommandLine& opt
         trimTrailingSilence (buffers, sampleRate);
     }
     progress.finish();
+
+    // Nothing is written when any output went wrong, so no partial set of files is left.
+    bool finite = allSamplesFinite (mix);
+    for (const auto& stem : stems)
+        finite = finite && allSamplesFinite (stem.audio);
+    if (! finite)
+        return reportError ("the render produced samples that are not finite numbers (NaN or infinity); nothing written");
 
     for (const auto& stem : stems)
         if (auto error = writeWav (job.stemsFolder.getChildFile (stem.name + ".wav"), stem.audio, sampleRate, job.format);
