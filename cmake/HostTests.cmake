@@ -39,5 +39,7 @@ odachron_use_window_harness(odachron_host_tests)
 add_dependencies(odachron_host_tests TaborixOdachron_VST3 TaborixOdachron_LV2)
 gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/HostedEditor*.*"
                      PROPERTIES LABELS host)
+# In a Debug build JUCE reports leaked objects when the plug-in is unloaded; it only prints.
 gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "*/HostedEditor*.*"
-                     PROPERTIES LABELS host RESOURCE_LOCK x-display)
+                     PROPERTIES LABELS host RESOURCE_LOCK x-display
+                                FAIL_REGULAR_EXPRESSION "Leaked objects detected")

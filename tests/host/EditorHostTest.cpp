@@ -115,11 +115,13 @@ TEST_P (HostedEditor, ReportsAnEditorThatOpensAt1100By782AndDraws)
         // JUCE 7.0.5's LV2 host leaves the inner window it embeds the plug-in's view into at
         // 1 x 1, so only the VST3 view reaches the screen in this host.
         if (GetParam() == Format::vst3)
+        {
             EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] {
                 const auto pixels = guiTest::grabScreen (editor.getScreenBounds());
                 return pixels.isValid() && pixels.getPixelAt (5, 50) == editorBackground
                        && pixels.getPixelAt (1090, 770) == editorBackground;
             })) << "the plug-in did not draw its background";
+        }
     });
     EXPECT_EQ (plugin->getActiveEditor(), nullptr);
 }
@@ -134,7 +136,10 @@ TEST_P (HostedEditor, ClosingAndReopeningTenTimesLeavesNoWindowOrTimerBehind)
     for (int i = 0; i < 10; ++i)
         openAndClose ([&] (juce::AudioProcessorEditor&, guiTest::TestWindow&) {
             if (i == 0)
+            {
+                guiTest::runMessageLoopFor (1000); // past the first tick's preview (slow in Debug)
                 openWakeUps = wakeUpsIn (pluginTimerThreads(), 500);
+            }
         });
 
     EXPECT_EQ (guiTest::countXWindows(), windowsAfterFirst);
@@ -149,4 +154,4 @@ TEST_P (HostedEditor, ClosingAndReopeningTenTimesLeavesNoWindowOrTimerBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return bundleHost::formatName (info.param).toStdString(); });
+                          [] (const auto& testInfo) { return bundleHost::formatName (testInfo.param).toStdString(); });
