@@ -4,6 +4,7 @@ set(ODACHRON_HOST_TEST_FILES
     host/BundleHost.h
     host/BundleHost.cpp
     host/EditorHostTest.cpp
+    host/EditorUseHostTest.cpp
     host/HostRestoreTest.cpp
     host/PluginIdentityTest.cpp
     host/ProcessingHostTest.cpp)
@@ -40,9 +41,9 @@ target_compile_options(odachron_host_tests PRIVATE -Wno-dangling-pointer -Wno-fo
 # The window harness's main replaces tests/support/TestMain.cpp: the editor tests open windows.
 odachron_use_window_harness(odachron_host_tests)
 add_dependencies(odachron_host_tests TaborixOdachron_VST3 TaborixOdachron_LV2)
-gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/HostedEditor.*"
+gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/HostedEditor*.*"
                      PROPERTIES LABELS host)
 # In a Debug build JUCE reports leaked objects when the plug-in is unloaded; it only prints.
-gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "*/HostedEditor.*"
+gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "*/HostedEditor*.*"
                      PROPERTIES LABELS host RESOURCE_LOCK x-display
                                 FAIL_REGULAR_EXPRESSION "Leaked objects detected")
