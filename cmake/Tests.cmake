@@ -32,6 +32,7 @@ set(ODACHRON_TEST_SOURCES_core
     tests/support/IdenticalBuffers.h
     tests/support/PlainParameterValues.h)
 set(ODACHRON_TEST_SOURCES_plugin
+    tests/support/RunTestsInTemporaryHome.h
     tests/support/SetParameter.h
     tests/support/TestMain.cpp)
 set(ODACHRON_TEST_SOURCES_editor)
@@ -60,7 +61,8 @@ function(odachron_add_test_program folder)
         target_link_libraries(${target} PRIVATE odachron_reference)
         if(arg_WINDOWS)
             target_link_libraries(${target} PRIVATE odachron_window_test_support GTest::gtest)
-            list(APPEND properties RESOURCE_LOCK x-display)
+            # JUCE's leak report (Debug builds) only prints: make it fail the test.
+            list(APPEND properties RESOURCE_LOCK x-display FAIL_REGULAR_EXPRESSION "Leaked objects detected")
         else()
             target_link_libraries(${target} PRIVATE odachron_test_support GTest::gtest)
         endif()

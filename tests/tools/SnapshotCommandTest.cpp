@@ -13,7 +13,9 @@ namespace
     {
         KitProcessor processor;
         if (preset.isNotEmpty())
+        {
             EXPECT_TRUE (processor.presetManager.loadPreset (preset)) << preset;
+        }
         KitEditor editor (processor);
         editor.stopTimer();
         editor.selectPad (pad);
@@ -73,7 +75,9 @@ TEST (SnapshotCommand, DrawsTheEditorWithTheChosenPadAndPreset)
         ASSERT_EQ (written.getBounds(), juce::Rectangle<int> (0, 0, 1100, 782));
         EXPECT_EQ (differingPixels (written, editorAsDrawnHere (c.preset, c.pad)), 0) << c.summary;
         if (previous.isValid())
+        {
             EXPECT_GT (differingPixels (written, previous), 1000) << "another pad and preset look different";
+        }
         previous = written;
     }
 }

@@ -80,6 +80,69 @@ namespace guiTest
         errors.clear();
     }
 
+    namespace
+    {
+        int countBelow (Window window)
+        {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree (ownConnection, window, &root, &parent, &children, &count) == 0)
+                return 0;
+            int total = (int) count;
+            for (unsigned int i = 0; i < count; ++i)
+                total += countBelow (children[i]);
+            if (children != nullptr)
+                XFree (children);
+            return total;
+        }
+    }
+
+    int countXWindows()
+    {
+        if (ownConnection == nullptr)
+            return 0;
+        XSync (ownConnection, False);
+        return countBelow (DefaultRootWindow (ownConnection));
+    }
+
+    namespace
+    {
+        void collectForeign (Window window, XID client, XID mask, juce::Array<juce::Rectangle<int>>& found)
+        {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree (ownConnection, window, &root, &parent, &children, &count) == 0)
+                return;
+            for (unsigned int i = 0; i < count; ++i)
+            {
+                XWindowAttributes attributes {};
+                if (XGetWindowAttributes (ownConnection, children[i], &attributes) != 0
+                    && attributes.map_state == IsViewable && (children[i] & ~mask) != client)
+                    found.add ({ attributes.x, attributes.y, attributes.width, attributes.height });
+                collectForeign (children[i], client, mask, found);
+            }
+            if (children != nullptr)
+                XFree (children);
+        }
+    }
+
+    juce::Array<juce::Rectangle<int>> foreignWindowsBelow (juce::Component& top)
+    {
+        juce::Array<juce::Rectangle<int>> found;
+        auto* peer = top.getPeer();
+        if (ownConnection == nullptr || peer == nullptr)
+            return found;
+        XSync (ownConnection, False);
+        // The IDs a client creates share the bits outside the resource mask, which is the same
+        // for every client of a server; Xlib keeps it in its display's fourth private field.
+        const auto mask = ((_XPrivDisplay) ownConnection)->private4;
+        const auto window = (Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+        collectForeign (window, window & ~mask, mask, found);
+        return found;
+    }
+
     juce::Image grabScreen (juce::Rectangle<int> area)
     {
         if (ownConnection == nullptr || area.isEmpty())
