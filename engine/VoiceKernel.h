@@ -272,7 +272,7 @@ namespace
 
     /** Samples [from, to) of the partials at their own frequencies, from phasors seeded with the
         double phase: two interleaved rotations by twice the step, so that the samples do not wait
-        on each other. Leaves the double phase where stepping it to would have. */
+        on each other. Leaves the double phase where stepping it would have. */
     template <int DB>
     void partialsFromPhasors (PartialLanes& p, int from, int to, float* out) noexcept
     {
@@ -284,20 +284,32 @@ namespace
         loadFloats<FB> (amp, p.amp);
         loadFloats<FB> (decay, p.decay);
 
-        Doubles evenRe[doubleBatches], evenIm[doubleBatches], oddRe[doubleBatches], oddIm[doubleBatches];
-        Doubles stepRe[doubleBatches], stepIm[doubleBatches];
-        for (int b = 0; b < DB; ++b)
+        // Seeds and steps in double, the rotations in float: over one chunk their rounding stays
+        // far below what the output may differ by.
+        Floats evenRe[floatBatches], evenIm[floatBatches], oddRe[floatBatches], oddIm[floatBatches];
+        Floats stepRe[floatBatches], stepIm[floatBatches];
         {
-            const auto phase = Doubles::load_aligned (p.phase + b * doubleWidth);
-            const auto freq = Doubles::load_aligned (p.freq + b * doubleWidth);
-            const auto [s, c] = xsimd::sincos (Doubles (twoPiDouble) * phase);
-            const auto [ws, wc] = xsimd::sincos (Doubles (twoPiDouble) * freq);
-            evenRe[b] = c;
-            evenIm[b] = s;
-            oddRe[b] = c * wc - s * ws;
-            oddIm[b] = c * ws + s * wc;
-            stepRe[b] = wc * wc - ws * ws;
-            stepIm[b] = Doubles (2.0) * wc * ws;
+            Doubles seedRe[doubleBatches], seedIm[doubleBatches], nextRe[doubleBatches], nextIm[doubleBatches];
+            Doubles twiceRe[doubleBatches], twiceIm[doubleBatches];
+            for (int b = 0; b < DB; ++b)
+            {
+                const auto phase = Doubles::load_aligned (p.phase + b * doubleWidth);
+                const auto freq = Doubles::load_aligned (p.freq + b * doubleWidth);
+                const auto [s, c] = xsimd::sincos (Doubles (twoPiDouble) * phase);
+                const auto [ws, wc] = xsimd::sincos (Doubles (twoPiDouble) * freq);
+                seedRe[b] = c;
+                seedIm[b] = s;
+                nextRe[b] = c * wc - s * ws;
+                nextIm[b] = c * ws + s * wc;
+                twiceRe[b] = wc * wc - ws * ws;
+                twiceIm[b] = Doubles (2.0) * wc * ws;
+            }
+            toFloats<DB> (evenRe, seedRe);
+            toFloats<DB> (evenIm, seedIm);
+            toFloats<DB> (oddRe, nextRe);
+            toFloats<DB> (oddIm, nextIm);
+            toFloats<DB> (stepRe, twiceRe);
+            toFloats<DB> (stepIm, twiceIm);
         }
 
         SampleSums<FB> sums;
@@ -305,28 +317,25 @@ namespace
         int i = from;
         for (; i + 1 < to; i += 2)
         {
-            Floats sine[floatBatches], partials[floatBatches];
-            toFloats<DB> (sine, evenIm);
-            partialSample<FB> (sine, gain, amp, decay, partials);
+            Floats partials[floatBatches];
+            partialSample<FB> (evenIm, gain, amp, decay, partials);
             sums.add (partials, out, written);
-            toFloats<DB> (sine, oddIm);
-            partialSample<FB> (sine, gain, amp, decay, partials);
+            partialSample<FB> (oddIm, gain, amp, decay, partials);
             sums.add (partials, out, written);
-            for (int b = 0; b < DB; ++b)
+            for (int b = 0; b < FB; ++b)
             {
-                const Doubles er = evenRe[b] * stepRe[b] - evenIm[b] * stepIm[b];
+                const Floats er = evenRe[b] * stepRe[b] - evenIm[b] * stepIm[b];
                 evenIm[b] = evenRe[b] * stepIm[b] + evenIm[b] * stepRe[b];
                 evenRe[b] = er;
-                const Doubles orr = oddRe[b] * stepRe[b] - oddIm[b] * stepIm[b];
+                const Floats orr = oddRe[b] * stepRe[b] - oddIm[b] * stepIm[b];
                 oddIm[b] = oddRe[b] * stepIm[b] + oddIm[b] * stepRe[b];
                 oddRe[b] = orr;
             }
         }
         if (i < to)
         {
-            Floats sine[floatBatches], partials[floatBatches];
-            toFloats<DB> (sine, evenIm);
-            partialSample<FB> (sine, gain, amp, decay, partials);
+            Floats partials[floatBatches];
+            partialSample<FB> (evenIm, gain, amp, decay, partials);
             sums.add (partials, out, written);
         }
         sums.flush (out, written);
