@@ -21,7 +21,7 @@ done
 
 # lv2-dev and sordi bring lv2_validate and sordi, which the tests run on the LV2 bundle.
 packages=(cmake ninja-build g++ pkg-config juce-modules-source libgtest-dev googletest
-          libbenchmark-dev libjack-jackd2-dev xvfb xauth lv2-dev sordi)
+          libbenchmark-dev libjack-jackd2-dev libxsimd-dev xvfb xauth lv2-dev sordi)
 tools/setup/install-debian-packages.sh "${packages[@]}"
 
 mkdir -p "$build_dir"

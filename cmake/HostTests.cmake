@@ -3,17 +3,22 @@
 set(ODACHRON_HOST_TEST_FILES
     host/BundleHost.h
     host/BundleHost.cpp
+    host/EditorHostTest.cpp
+    host/EditorUseHostTest.cpp
     host/HostRestoreTest.cpp
     host/PluginIdentityTest.cpp
     host/ProcessingHostTest.cpp)
 list(TRANSFORM ODACHRON_HOST_TEST_FILES PREPEND "${CMAKE_SOURCE_DIR}/tests/" OUTPUT_VARIABLE ODACHRON_HOST_TEST_SOURCES)
-list(APPEND ODACHRON_HOST_TEST_SOURCES "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
 list(TRANSFORM ODACHRON_HOST_TEST_FILES PREPEND "tests/")
 list(APPEND ODACHRON_TEST_SOURCES_top ${ODACHRON_HOST_TEST_FILES})
 
 juce_add_console_app(odachron_host_tests PRODUCT_NAME "odachron_host_tests")
 target_sources(odachron_host_tests PRIVATE ${ODACHRON_HOST_TEST_SOURCES})
 target_include_directories(odachron_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}")
+# The VST3 SDK's interfaces, which the identity test includes, as system headers: they are not ours
+# to keep free of warnings.
+target_include_directories(odachron_host_tests SYSTEM PRIVATE
+    "$<TARGET_PROPERTY:juce::juce_vst3_headers,INTERFACE_INCLUDE_DIRECTORIES>")
 target_compile_definitions(odachron_host_tests PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1
@@ -33,5 +38,12 @@ target_link_libraries(odachron_host_tests PRIVATE
     GTest::gtest)
 # JUCE's LV2 hosting code (lilv, compiled into this program) trips -Wformat-overflow.
 target_compile_options(odachron_host_tests PRIVATE -Wno-dangling-pointer -Wno-format-overflow)
+# The window harness's main replaces tests/support/TestMain.cpp: the editor tests open windows.
+odachron_use_window_harness(odachron_host_tests)
 add_dependencies(odachron_host_tests TaborixOdachron_VST3 TaborixOdachron_LV2)
-gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS host)
+gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/HostedEditor*.*"
+                     PROPERTIES LABELS host)
+# In a Debug build JUCE reports leaked objects when the plug-in is unloaded; it only prints.
+gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "*/HostedEditor*.*"
+                     PROPERTIES LABELS host RESOURCE_LOCK x-display
+                                FAIL_REGULAR_EXPRESSION "Leaked objects detected")

@@ -40,12 +40,29 @@ set(ODACHRON_CORE_SOURCES
     engine/RollState.cpp
     engine/SharedReverb.h
     engine/SharedReverb.cpp
+    engine/StereoReverb.h
+    engine/StereoReverb.cpp
     engine/Svf.h
+    engine/SvfState.h
     engine/TailTrim.h
     engine/TailTrim.cpp
     engine/Voice.h
-    engine/VoiceParts.h
-    engine/VoiceRender.cpp)
+    engine/InitialiseVoice.cpp
+    engine/VoiceKernels.h
+    engine/VoiceKernel.h
+    engine/VoiceKernelSelect.cpp
+    engine/VoiceKernelSse2.cpp
+    engine/VoiceKernelAvx2.cpp)
+
+# The one-sample-at-a-time voice rendering, a core-layer library that only the tests and the
+# benchmarks link: the reference the voice kernels are measured against.
+set(ODACHRON_REFERENCE_SOURCES
+    engine/reference/ReferenceModels.h
+    engine/reference/VoiceParts.h
+    engine/reference/ReferenceVoiceRender.cpp
+    engine/reference/StruckSample.cpp
+    engine/reference/ImpactSample.cpp
+    engine/reference/SwellSample.cpp)
 
 # plugin: the processor, note map, state, presets, the parameter layout, the adapter from the
 # parameter tree to the engine, and the kit definition that composes kit, layout and engine.
@@ -99,7 +116,7 @@ set(ODACHRON_PLUGIN_SOURCES
     presets/PresetName.h
     presets/PresetName.cpp)
 
-# editor: the plug-in window, editor/ and presets/PresetBar.
+# editor: the plug-in window, editor/ and the preset bar with its menu.
 set(ODACHRON_EDITOR_SOURCES
     editor/ControlPage.h
     editor/ControlPage.cpp
@@ -141,16 +158,20 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/ListingCommands.cpp
     tools/render/Main.cpp
     tools/render/MidiCommand.cpp
+    tools/render/PadArgument.h
+    tools/render/PadArgument.cpp
     tools/render/ParameterSettings.h
     tools/render/ParameterSettings.cpp
     tools/render/ProgressBar.h
     tools/render/ProgressBar.cpp
     tools/render/RenderJob.h
-    tools/render/RenderJob.cpp)
+    tools/render/RenderJob.cpp
+    tools/render/SnapshotCommand.cpp)
 
 set(ODACHRON_BENCHMARK_SOURCES
     bench/CrowdedMidiBenchmark.cpp
     bench/DemoBenchmark.cpp
+    bench/EditorPreviewBenchmarks.cpp
     bench/EngineBenchmarks.cpp)
 
 # Folders whose every .cpp and .h must be in one of the lists above (checked by "layering").

@@ -32,29 +32,40 @@ set(ODACHRON_TEST_SOURCES_core
     tests/support/IdenticalBuffers.h
     tests/support/PlainParameterValues.h)
 set(ODACHRON_TEST_SOURCES_plugin
+    tests/support/RunTestsInTemporaryHome.h
     tests/support/SetParameter.h
     tests/support/TestMain.cpp)
 set(ODACHRON_TEST_SOURCES_editor)
 set(ODACHRON_TEST_SOURCES_top)
 
-# odachron_add_test_program(<folder> LAYER core|plugin|editor SOURCES <files under tests/>...)
+include(WindowTests)
+
+# odachron_add_test_program(<folder> LAYER core|plugin|editor [WINDOWS] SOURCES <files under tests/>...)
 # builds odachron_<folder>_tests and registers its cases with ctest under the label <folder>.
 # core programs link only the core and the JUCE modules it needs; plugin and editor programs
-# link the plug-in's shared code.
+# link the plug-in's shared code. WINDOWS programs open real windows (cmake/WindowTests.cmake).
 function(odachron_add_test_program folder)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "LAYER" "SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "WINDOWS" "LAYER" "SOURCES")
+    set(properties LABELS ${folder})
     set(target odachron_${folder}_tests)
     list(TRANSFORM arg_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/tests/" OUTPUT_VARIABLE sources)
     if(arg_LAYER STREQUAL "core")
         add_executable(${target} ${sources})
         # Linked directly, the core's object library puts its objects into the program.
         target_link_libraries(${target} PRIVATE odachron_core odachron_core_juce odachron_core_test_support
-            juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
+            odachron_reference juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
         target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
     elseif(arg_LAYER STREQUAL "plugin" OR arg_LAYER STREQUAL "editor")
         add_executable(${target} ${sources})
         odachron_link_plugin(${target})
-        target_link_libraries(${target} PRIVATE odachron_test_support GTest::gtest)
+        target_link_libraries(${target} PRIVATE odachron_reference)
+        if(arg_WINDOWS)
+            target_link_libraries(${target} PRIVATE odachron_window_test_support GTest::gtest)
+            # JUCE's leak report (Debug builds) only prints: make it fail the test.
+            list(APPEND properties RESOURCE_LOCK x-display FAIL_REGULAR_EXPRESSION "Leaked objects detected")
+        else()
+            target_link_libraries(${target} PRIVATE odachron_test_support GTest::gtest)
+        endif()
         target_compile_definitions(${target} PRIVATE
             ODACHRON_RENDER_TOOL="$<TARGET_FILE:odachron-render>"
             ODACHRON_HOSTILE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures/hostile")
@@ -63,7 +74,7 @@ function(odachron_add_test_program folder)
         message(FATAL_ERROR "test program ${folder}: unknown layer '${arg_LAYER}'")
     endif()
     target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/${folder}")
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${folder})
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
     list(TRANSFORM arg_SOURCES PREPEND "tests/")
     set(ODACHRON_TEST_SOURCES_${arg_LAYER} ${ODACHRON_TEST_SOURCES_${arg_LAYER}} ${arg_SOURCES} PARENT_SCOPE)
 endfunction()
@@ -79,6 +90,7 @@ odachron_add_test_program(engine LAYER core SOURCES
     engine/EngineReverbTest.cpp
     engine/EngineRig.h
     engine/ExtremeSettingsTest.cpp
+    engine/FastPathTest.cpp
     engine/LivingTest.cpp
     engine/MembraneReferenceTest.cpp
     engine/ModelsTest.cpp
@@ -89,9 +101,11 @@ odachron_add_test_program(engine LAYER core SOURCES
     engine/RollTest.cpp
     engine/SharedReverbTest.cpp
     engine/SilenceTest.cpp
+    engine/StereoReverbTest.cpp
     engine/VoicesTest.cpp)
 
 odachron_add_test_program(plugin LAYER plugin SOURCES
+    plugin/PreviewPairTest.cpp
     plugin/DefaultNotesTest.cpp
     plugin/HostileFilesTest.cpp
     plugin/NoteMapTest.cpp
@@ -110,13 +124,14 @@ odachron_add_test_program(presets LAYER plugin SOURCES
     presets/PresetManagerTest.cpp
     presets/PresetSafetyTest.cpp)
 
-odachron_add_test_program(tools LAYER plugin SOURCES
+odachron_add_test_program(tools LAYER editor SOURCES
     tools/HitCommandTest.cpp
-    tools/HostileMidiTest.cpp
+    tools/HostileRenderTest.cpp
     tools/InterruptedWriteTest.cpp
     tools/MidiFileEventsTest.cpp
     tools/OfflineHostTest.cpp
     tools/RenderToolTest.cpp
+    tools/SnapshotCommandTest.cpp
     tools/ToolTestSupport.h)
 
 # Replays the fuzzers' seeds (tests/fuzz/corpus) and every input they found (tests/fuzz/regressions)
@@ -128,6 +143,21 @@ odachron_add_test_program(fuzz LAYER plugin SOURCES
 target_compile_definitions(odachron_fuzz_tests PRIVATE ODACHRON_FUZZ_CASES="${CMAKE_SOURCE_DIR}/tests/fuzz")
 list(APPEND ODACHRON_TEST_SOURCES_top tests/fuzz/libfuzzer/FuzzerMain.cpp)
 
-include(EditorTests)
+odachron_add_test_program(editor LAYER editor WINDOWS SOURCES
+    editor/ControlPageTest.cpp
+    editor/DragTileTest.cpp
+    editor/EditorTestSupport.h
+    editor/ExportFilesTest.cpp
+    editor/ExportTest.cpp
+    editor/KitEditorRig.h
+    editor/KitEditorTimerTest.cpp
+    editor/KitEditorWindowTest.cpp
+    editor/NotesPopupTest.cpp
+    editor/PresetBarTest.cpp
+    editor/WaveViewTest.cpp
+    editor/WindowHarnessTest.cpp
+    support/FileSizeLimit.h
+    support/WavFileCheck.h)
+
 include(HostTests)
 include(Layering)

@@ -125,9 +125,38 @@ KitEditor::NotesPopup::NotesPopup (KitProcessor& processor)
 KitEditor::NotesPopup::~NotesPopup()
 {
     // Learning never outlives the popup that started it.
-    kitProcessor.learnPad = -1;
-    stopTimer();
+    detach();
+    if (owner != nullptr)
+        owner->removeComponentListener (this);
     setLookAndFeel (nullptr);
+}
+
+void KitEditor::NotesPopup::closeWith (juce::Component& editor)
+{
+    owner = &editor;
+    editor.addComponentListener (this);
+}
+
+void KitEditor::NotesPopup::componentBeingDeleted (juce::Component& component)
+{
+    component.removeComponentListener (this);
+    owner = nullptr;
+    detach();
+    if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
+    {
+        box->exitModalState (0); // deletes the box, and this popup, asynchronously
+        box->setVisible (false);
+    }
+}
+
+void KitEditor::NotesPopup::detach()
+{
+    if (detached)
+        return;
+    kitProcessor.learnPad = -1;
+    detached = true;
+    stopTimer();
+    setEnabled (false);
 }
 
 void KitEditor::NotesPopup::storeKeysValue (std::atomic<int32_t>& value, int newValue)
@@ -138,6 +167,8 @@ void KitEditor::NotesPopup::storeKeysValue (std::atomic<int32_t>& value, int new
 
 void KitEditor::NotesPopup::refresh()
 {
+    if (detached)
+        return;
     lastNoteMapVersion = kitProcessor.noteMapVersion.load();
     lastLearnPad = kitProcessor.learnPad.load();
 
@@ -210,5 +241,7 @@ void KitEditor::NotesPopup::resized()
 
 void KitEditor::showNotesPopup()
 {
-    juce::CallOutBox::launchAsynchronously (std::make_unique<NotesPopup> (kitProcessor), notesButton.getScreenBounds(), nullptr);
+    auto popup = std::make_unique<NotesPopup> (kitProcessor);
+    popup->closeWith (*this);
+    juce::CallOutBox::launchAsynchronously (std::move (popup), notesButton.getScreenBounds(), nullptr);
 }

@@ -7,11 +7,15 @@
 
 /** Edits the processor's note map: Keys mode, and learn and clear per pad. Lives in a call-out
     box anchored at the editor's "Notes..." button. */
-class KitEditor::NotesPopup : public juce::Component, public juce::Timer
+class KitEditor::NotesPopup : public juce::Component, public juce::Timer, private juce::ComponentListener
 {
 public:
     explicit NotesPopup (KitProcessor& processor);
     ~NotesPopup() override;
+
+    /** Closes the popup when editor goes: the call-out box outlives it on the desktop, and the
+        host may delete the processor right after the editor. */
+    void closeWith (juce::Component& editor);
 
     void refresh();
     void timerCallback() override;
@@ -42,6 +46,10 @@ private:
     /** Stores a Keys value and tells every poller that the note state changed. */
     void storeKeysValue (std::atomic<int32_t>& value, int newValue);
 
+    void componentBeingDeleted (juce::Component& component) override;
+    /** Ends learning and lets go of the processor for good; the box then closes. */
+    void detach();
+
     KitProcessor& kitProcessor;
     DrumLookAndFeel lookAndFeel;
     juce::Label keysTitle, keysHelp, fromLabel, toLabel, rootLabel, notesTitle, notesHelp, statusText;
@@ -51,6 +59,8 @@ private:
     juce::TextButton useAsDefaultButton { "Use as default for new copies" };
     int lastNoteMapVersion = -1;
     int lastLearnPad = -2;
+    juce::Component::SafePointer<juce::Component> owner;
+    bool detached = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NotesPopup)
 };

@@ -51,27 +51,95 @@ namespace
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             outputStage::applyGainAndClip (buffer.getWritePointer (ch), rendered, gain);
     }
+
+    /** What isActive() would say with the reverb switched off: whether voices or rolls sound. */
+    bool activeWithoutReverb (KitEngine& engine)
+    {
+        auto& enabled = engine.sharedReverb.reverbEnabled;
+        enabled = false;
+        const bool active = engine.isActive();
+        enabled = true;
+        return active;
+    }
+
+    float outputLevel (const ParameterValues& values)
+    {
+        const auto* output = values.find (common::masterId::output);
+        return output != nullptr ? output->load() : 0.0f;
+    }
+
+    void startHit (KitEngine& engine, const ParameterValues& values, int pad, bool withReverb, double sampleRate)
+    {
+        engine.updateParameters (values);
+        engine.sharedReverb.reverbEnabled = withReverb;
+        engine.prepare (sampleRate);
+        engine.triggerPad (pad, 0, false, 1.0f, 0.0f);
+        engine.stopRoll (pad);
+    }
+
+    /** The output stage, the trim and the fade over the rendered part; the buffer ends up that long. */
+    void finishHit (juce::AudioBuffer<float>& buffer, int rendered, float outputDb, double sampleRate)
+    {
+        applyOutputStage (buffer, rendered, outputDb);
+        const int length = tailTrim::trimmedLength (buffer, rendered, sampleRate);
+        tailTrim::fadeOut (buffer, length);
+        // Shrunk in place: no copy, and the pages past the rendered part were never touched.
+        buffer.setSize (2, length, true, false, true);
+    }
 }
 
 juce::AudioBuffer<float> renderSingleHit (KitEngine& engine, const ParameterValues& values,
                                           int pad, bool withReverb, double sampleRate, double maxSeconds)
 {
-    engine.updateParameters (values);
-    engine.sharedReverb.reverbEnabled = withReverb;
-    const auto* output = values.find (common::masterId::output);
-    const float outputDb = output != nullptr ? output->load() : 0.0f;
+    const float outputDb = outputLevel (values);
+    startHit (engine, values, pad, withReverb, sampleRate);
 
-    engine.prepare (sampleRate);
-    engine.triggerPad (pad, 0, false, 1.0f, 0.0f);
-    engine.stopRoll (pad);
-
+    // Not cleared here: every chunk is cleared before it renders, and only those are kept.
     juce::AudioBuffer<float> buffer (2, lengthInSamples (maxSeconds, sampleRate));
-    buffer.clear();
     const int rendered = buffer.getNumSamples() > 0 ? renderUntilSilent (engine, buffer, sampleRate) : 0;
-
-    applyOutputStage (buffer, rendered, outputDb);
-    const int length = tailTrim::trimmedLength (buffer, rendered, sampleRate);
-    tailTrim::fadeOut (buffer, length);
-    buffer.setSize (2, length, true);
+    finishHit (buffer, rendered, outputDb, sampleRate);
     return buffer;
+}
+
+HitPair renderHitPair (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate, double maxSeconds)
+{
+    const float outputDb = outputLevel (values);
+    startHit (engine, values, pad, true, sampleRate);
+
+    const int length = lengthInSamples (maxSeconds, sampleRate);
+    HitPair pair { juce::AudioBuffer<float> (2, length), juce::AudioBuffer<float> (2, length) };
+    const int minimum = (int) (0.02 * sampleRate);
+    int pos = 0;
+    int dryRendered = -1;
+    bool active = false;
+    while (pos < length)
+    {
+        const int chunk = std::min (length - pos, renderChunk);
+        float* wetLeft = pair.withReverb.getWritePointer (0, pos);
+        float* wetRight = pair.withReverb.getWritePointer (1, pos);
+        float* dryLeft = pair.dry.getWritePointer (0, pos);
+        float* dryRight = pair.dry.getWritePointer (1, pos);
+        for (float* channel : { wetLeft, wetRight, dryLeft, dryRight })
+            juce::FloatVectorOperations::clear (channel, chunk);
+
+        // The pads into the dry pair, the reverb into the other; together they are what one
+        // pair holding both receives (the reverb first, then the one sounding pad).
+        auto outputs = outputsInto (dryLeft, dryRight, wetLeft, wetRight);
+        engine.render (outputs, chunk);
+        juce::FloatVectorOperations::add (wetLeft, dryLeft, chunk);
+        juce::FloatVectorOperations::add (wetRight, dryRight, chunk);
+        active = engine.isActive();
+        const bool dryActive = activeWithoutReverb (engine);
+        pos += chunk;
+        if (dryRendered < 0 && ! (dryActive || pos <= minimum))
+            dryRendered = pos;
+        if (! (active || pos <= minimum) && dryRendered >= 0)
+            break;
+    }
+    if (dryRendered < 0)
+        dryRendered = pos;
+
+    finishHit (pair.withReverb, pos, outputDb, sampleRate);
+    finishHit (pair.dry, dryRendered, outputDb, sampleRate);
+    return pair;
 }

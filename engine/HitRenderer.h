@@ -11,5 +11,17 @@
 juce::AudioBuffer<float> renderSingleHit (KitEngine& engine, const ParameterValues& values,
                                           int pad, bool withReverb, double sampleRate, double maxSeconds);
 
+/** The editor's preview pair from one rendering: the hit with its reverb, and the same hit
+    without, each sample for sample what renderSingleHit gives with and without the reverb (the
+    voices and the pad's chain do not depend on the reverb; the dry pair stops where a rendering
+    without the reverb would). */
+struct HitPair
+{
+    juce::AudioBuffer<float> withReverb;
+    juce::AudioBuffer<float> dry;
+};
+
+HitPair renderHitPair (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate, double maxSeconds);
+
 /** The seed of every offline rendering. */
 constexpr juce::int64 kOfflineSeed = 24301;

@@ -1,6 +1,6 @@
 // The cinematic impact: a boom whose pitch falls, a metallic ring, a noise crack and a rumble.
 #include "engine/Models.h"
-#include "engine/VoiceParts.h"
+#include "engine/ModelMath.h"
 
 using namespace modelMath;
 
@@ -48,27 +48,4 @@ float setUpImpact (Voice& v, const PadParams& p, const HitShape& hit, const Mode
     v.thumpDecay = decayCoef (0.3f * decay + 0.4f, sr);
     setFilter (v.thumpFilter, 150.0f, 1.4144272f, sr);
     return 0.55f;
-}
-
-ModelSample renderImpactSample (Voice& v, int32_t n, juce::Random& random) noexcept
-{
-    const float theta = voiceParts::sweepTick (v, n);
-    const float boom = v.boomLevel * v.partialAmp[0]
-                       * (std::sin (theta) + 0.35f * std::sin (2.0f * theta) + 0.18f * std::sin (3.0f * theta));
-    v.partialAmp[0] *= v.partialDecay[0];
-
-    float metal = 0.0f;
-    for (int j = 1; j < v.partialCount; ++j)
-        metal += voiceParts::partialTick (v, j, 1.0f);
-
-    const float noise = voiceParts::noiseBurst (v, random);
-    const float rumble = voiceParts::lowNoise (v, random);
-
-    const float mix = std::tanh (1.3f * (boom + metal + noise + rumble));
-    ModelSample out;
-    out.left = mix + 0.3f * metal;
-    out.right = mix - 0.3f * metal;
-    out.ended = isSilent (v.partialAmp[0]) && isSilent (v.noiseEnvelope)
-                && isSilent (v.partialAmp[1]) && isSilent (v.thumpEnvelope);
-    return out;
 }

@@ -1,7 +1,7 @@
 // The membrane drums and the wooden click: decaying sine partials with a pitch glide, a
 // band-passed noise burst and, for membranes, a low thump.
 #include "engine/Models.h"
-#include "engine/VoiceParts.h"
+#include "engine/ModelMath.h"
 
 using namespace modelMath;
 
@@ -86,31 +86,4 @@ float setUpWoodClick (Voice& v, const PadParams& p, const HitShape& hit, const M
     v.noiseDecay = decayCoef (0.002f, sr);
     setFilter (v.noiseFilter, std::min (2.0f * f, 0.4f * sr), 1.4285714f, sr);
     return 0.5f;
-}
-
-ModelSample renderStruckSample (Voice& v, int32_t n, juce::Random& random) noexcept
-{
-    const float t = (float) n;
-
-    float m = 1.0f;
-    if (v.glideSemitones > 0.0f && t < v.glideSamples)
-    {
-        const float remaining = 1.0f - t / v.glideSamples;
-        m = std::exp2 (v.glideSemitones * (remaining * remaining) / 12.0f);
-    }
-
-    float a = 0.0f;
-    for (int j = 0; j < v.partialCount; ++j)
-        a += voiceParts::partialTick (v, j, m);
-    if (n < v.attackSamples)
-        a *= t / (float) v.attackSamples;
-
-    const float noise = voiceParts::noiseBurst (v, random);
-    const float thump = v.thumpLevel > 0.0f ? voiceParts::lowNoise (v, random) : 0.0f;
-
-    ModelSample out;
-    out.left = out.right = std::tanh (1.2f * (a + noise + thump));
-    out.ended = isSilent (v.partialAmp[0]) && isSilent (v.noiseEnvelope)
-                && (v.thumpLevel <= 0.0f || isSilent (v.thumpEnvelope));
-    return out;
 }

@@ -12,7 +12,8 @@ namespace
     bool isKitPad (int pad) noexcept { return (unsigned int) pad < (unsigned int) kEnginePads; }
 }
 
-OdachronEngine::OdachronEngine (juce::int64 seed) : random (seed)
+OdachronEngine::OdachronEngine (juce::int64 seed)
+    : random (seed), voiceKernel (voiceKernels::kernelFor (voiceKernels::chosenSet()))
 {
     const auto& table = padTable();
     jassert (table.size() == (size_t) kEnginePads);
@@ -22,6 +23,11 @@ OdachronEngine::OdachronEngine (juce::int64 seed) : random (seed)
         padModels[pad] = table[pad].model;
         padHasRoll[pad] = padHasKind (table[pad], Kind::roll);
     }
+}
+
+void OdachronEngine::useVoiceKernels (VoiceKernelSet set) noexcept
+{
+    voiceKernel = voiceKernels::kernelFor (set);
 }
 
 void OdachronEngine::prepare (double newSampleRate)
@@ -247,14 +253,21 @@ void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noe
     std::fill_n (sendRight.begin(), count, 0.0f);
 
     std::array<bool, kEnginePads> padHasVoice {};
+    int64_t seed = (int64_t) random.getSeed();
     for (auto& v : voices)
     {
         if (! v.active)
             continue;
         padHasVoice[(size_t) v.pad] = true;
-        renderVoice (v, scratchLeft[(size_t) v.pad].data(), scratchRight[(size_t) v.pad].data(),
-                     n, sampleRate, random);
+        float* left = scratchLeft[(size_t) v.pad].data();
+        float* right = scratchRight[(size_t) v.pad].data();
+        if (referenceRenderer != nullptr)
+            referenceRenderer (v, left, right, n, sampleRate, random);
+        else
+            voiceKernel (v, left, right, n, sampleRate, seed);
     }
+    if (referenceRenderer == nullptr)
+        random.setSeed ((juce::int64) seed);
 
     // A pad whose buffers hold silence and whose chain is at rest would add only zeros to the
     // send and the outputs, so it skips the chain's work, the send and the adds.

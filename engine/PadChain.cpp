@@ -1,6 +1,7 @@
 #include "engine/PadChain.h"
 
 #include "engine/ModelMath.h"
+#include "engine/VoiceKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,12 +35,8 @@ namespace
     void drive (float amount, float* left, float* right, int n) noexcept
     {
         const float gain = 1.0f + 8.0f * amount;
-        const float root = std::sqrt (gain);
-        for (int i = 0; i < n; ++i)
-        {
-            left[i] = std::tanh (gain * left[i]) * 1.25f / root;
-            right[i] = std::tanh (gain * right[i]) * 1.25f / root;
-        }
+        voiceKernels::saturate (left, n, gain);
+        voiceKernels::saturate (right, n, gain);
     }
 
     void crush (PadChannelState& state, float amount, float fadeMs, float sampleRate,

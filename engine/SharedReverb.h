@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StereoReverb.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -22,7 +24,7 @@ public:
 
     static juce::Reverb::Parameters parametersFor (float size) noexcept;
 
-    /** Largest gated wet sample over the last complete quiet window and the current one: what
+    /** Largest gated wet sample over the last complete window and the current one: what
         tells whether the reverb still rings, whatever size the calls to process() had. */
     float recentPeak() const noexcept { return std::max (lastWindowPeak, windowPeak); }
 
@@ -34,7 +36,7 @@ public:
     }
 
     bool reverbEnabled = true;
-    juce::Reverb reverb;
+    StereoReverb reverb;
     float sampleRate = 48000.0f;
     float gateEnvelope = 1.0f;
     float gateAttackCoef = 0.0f;

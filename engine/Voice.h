@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Svf.h"
+#include "engine/SvfState.h"
 
 #include <array>
 #include <cstdint>

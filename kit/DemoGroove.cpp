@@ -124,7 +124,7 @@ juce::MidiFile demoGrooveMidiFile()
 
     // A Shime roll held over a bar, on a sparse pulse.
     g.hit (shime, 5, 0, 96, 4.0);
-    g.hit (odaiko, 5, 0, 110);
+    g.hit (odaiko, 5, 0, 100);
     g.hit (odaiko, 5, 2, 92);
 
     // The Ensemble: several players on every hit, answered by the Okedo.
@@ -149,10 +149,10 @@ juce::MidiFile demoGrooveMidiFile()
     g.hit (kachi, 10, 3, 96, 1.0);
 
     // A Build roll on the Nagado over two bars, a Swell rising into the final hit.
-    g.hit (nagado, 11, 0, 110, 2.0 * beatsPerBar);
+    g.hit (nagado, 11, 0, 96, 2.0 * beatsPerBar);
     for (int bar = 11; bar <= 12; ++bar)
         for (int beat = 0; beat < beatsPerBar; beat += 2)
-            g.hit (odaiko, bar, beat, 90 + (bar - 11) * 20 + beat * 4);
+            g.hit (odaiko, bar, beat, 80 + (bar - 11) * 20 + beat * 4);
     swellInto (13);
     g.hit (ensemble, 13, 0, 80); // with the landing, the loudest moment: no O-daiko on top
 

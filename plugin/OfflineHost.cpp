@@ -45,8 +45,10 @@ double OfflineHost::tailSeconds() const
 
 juce::String OfflineHost::checkRenderLength (const MidiFileEvents& performance) const
 {
+    if (! (settings.sampleRate > 0.0 && settings.sampleRate <= maxSampleRate))
+        return "the sample rate must be above 0 and at most " + juce::String ((int) maxSampleRate) + " Hz";
     const double seconds = performance.endSeconds() + tailSeconds();
-    if (! (seconds <= maxRenderSeconds) || ! (settings.sampleRate > 0.0 && settings.sampleRate <= maxSampleRate))
+    if (! (seconds <= maxRenderSeconds))
         return "the render would last " + (std::isfinite (seconds) ? juce::String (seconds / 60.0, 1) + " minutes" : juce::String ("for ever"))
                + "; at most " + juce::String ((int) (maxRenderSeconds / 60.0)) + " are rendered";
     return {};

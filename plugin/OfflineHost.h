@@ -49,7 +49,7 @@ public:
                                      const RenderProgress& progress = {});
 
     /** Empty when the performance can be rendered: it ends, with the tail, within
-        maxRenderSeconds. Otherwise a message saying how long it would last. */
+        maxRenderSeconds, at a sample rate up to maxSampleRate. Otherwise what is wrong. */
     juce::String checkRenderLength (const MidiFileEvents& performance) const;
 
     /** Samples that render() produces for a performance; 0 (and render() gives no audio)

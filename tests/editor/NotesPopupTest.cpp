@@ -230,3 +230,26 @@ TEST_F (NotesPopupWindow, ClosingThePopupStopsLearning)
     EXPECT_TRUE (guiTest::runMessageLoopUntil ([] { return editorTest::findOnDesktop<juce::CallOutBox>() == nullptr; }));
     EXPECT_EQ (processor.learnPad.load(), -1);
 }
+
+TEST_F (NotesPopupWindow, ClosingTheEditorClosesItsPopupAndEndsLearning)
+{
+    window.reset();
+    popup.reset();
+    // A host may delete the processor right after the editor, while the popup is still open.
+    auto ownProcessor = std::make_unique<KitProcessor>();
+    auto editor = std::make_unique<KitEditor> (*ownProcessor);
+    auto editorWindow = std::make_unique<guiTest::TestWindow> (*editor);
+    ASSERT_TRUE (editorWindow->showAndWait());
+    editorWindow->click (editor->getNotesButton());
+    auto* box = editorTest::waitForOnDesktop<juce::CallOutBox>();
+    ASSERT_NE (box, nullptr);
+    guiTest::click (guiTest::findDescendant<KitEditor::NotesPopup> (*box)->getLearnButton (3));
+    ASSERT_EQ (ownProcessor->learnPad.load(), 3);
+
+    editorWindow.reset();
+    editor.reset();
+    EXPECT_EQ (ownProcessor->learnPad.load(), -1);
+    ownProcessor.reset();
+    EXPECT_TRUE (guiTest::runMessageLoopUntil ([] { return editorTest::findOnDesktop<juce::CallOutBox>() == nullptr; }));
+    guiTest::runMessageLoopFor (200); // a popup still polling would read the deleted processor now
+}

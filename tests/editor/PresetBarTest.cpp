@@ -315,8 +315,9 @@ TEST_F (PresetBarTest, ASaveNameThePresetManagerRefusesChangesNothing)
     {
         juce::String folder, name;
     };
+    // Names that would leave the presets folder, and one the file system cannot store.
     for (const auto& c : { Case { "(none)", "../Escaped" }, Case { "..", "Escaped" }, Case { "/tmp", "Escaped" },
-                           Case { "~", "Escaped" } })
+                           Case { "~", "Escaped" }, Case { "Long", juce::String::repeatedString ("x", 300) } })
     {
         saveThroughDialog (c.folder, c.name);
         EXPECT_EQ (presets().currentName, "Factory/Gated Hits") << c.folder << " " << c.name;

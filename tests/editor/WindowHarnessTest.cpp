@@ -30,6 +30,7 @@ TEST_F (WindowHarness, ShowsAComponentOnTheScreenAndDeliversClicks)
         const auto pixels = guiTest::grabScreen (swatch.getScreenBounds());
         ASSERT_EQ (pixels.getBounds(), swatch.getLocalBounds());
         EXPECT_EQ (pixels.getPixelAt (60, 40).getARGB(), swatch.colour.getARGB());
+        EXPECT_TRUE (guiTest::foreignWindowsBelow (window.frame()).isEmpty()) << "only our own windows";
 
         guiTest::click (swatch, { 30, 20 });
         ASSERT_EQ (swatch.presses.size(), 1);

@@ -4,6 +4,7 @@
 // stops at 10 kHz: above it the filters themselves differ between rates (at 44.1 kHz their
 // response bends down towards the Nyquist frequency), whatever the noise level.
 #include "EngineRig.h"
+#include "engine/reference/ReferenceModels.h"
 
 #include <complex>
 #include <functional>
@@ -99,7 +100,7 @@ namespace
             n = std::min (v.swellLength, n);
 
         std::vector<float> left ((size_t) n), right ((size_t) n);
-        renderVoice (v, left.data(), right.data(), n, (float) sampleRate, random);
+        renderVoiceReference (v, left.data(), right.data(), n, (float) sampleRate, random);
         return bandEnergy (left, right, sampleRate);
     }
 

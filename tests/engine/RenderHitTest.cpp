@@ -1,5 +1,6 @@
 #include "EngineRig.h"
 
+#include "engine/HitRenderer.h"
 #include "engine/OutputStage.h"
 #include "support/BufferMeasures.h"
 #include "support/IdenticalBuffers.h"
@@ -97,4 +98,19 @@ TEST (RenderHit, TinyLimitsGiveAnEmptyBuffer)
         EXPECT_EQ (buffer.getNumChannels(), 2);
         EXPECT_EQ (buffer.getNumSamples(), 0) << seconds;
     }
+}
+
+TEST (RenderHit, ThePreviewPairIsTwoSingleRenderingsBitForBit)
+{
+    PlainParameterValues values;
+    setParameter (values, "ensemblePlayers", 6);
+    setParameter (values, "reverbGate", 120);
+    for (int pad = 0; pad < kEnginePads; ++pad)
+        for (const double seconds : { 10.0, 0.5 }) // rung out, and cut at the limit
+        {
+            OdachronEngine engine (kOfflineSeed);
+            const auto pair = renderHitPair (engine, values, pad, sr, seconds);
+            EXPECT_TRUE (identical (pair.withReverb, renderHit (values, pad, true, sr, seconds))) << "pad " << pad << ", " << seconds << " s";
+            EXPECT_TRUE (identical (pair.dry, renderHit (values, pad, false, sr, seconds))) << "pad " << pad << ", " << seconds << " s";
+        }
 }

@@ -83,7 +83,9 @@ TEST_P (HostRestore, EveryParameterReadsBackWhatWasSaved)
         {
             const auto index = (size_t) i;
             if (parameters[i]->isBoolean())
+            {
                 EXPECT_EQ (saved[index], set[index] >= 0.5f ? 1.0f : 0.0f) << parameters[i]->getName (100);
+            }
             if (restored[index] != saved[index] && ++wrong <= 5)
                 ADD_FAILURE() << parameters[i]->getName (100) << ": saved " << saved[index] << ", restored "
                               << restored[index];
@@ -92,4 +94,4 @@ TEST_P (HostRestore, EveryParameterReadsBackWhatWasSaved)
     }
 }
 INSTANTIATE_TEST_SUITE_P (Bundles, HostRestore, ::testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return bundleHost::formatName (info.param).toStdString(); });
+                          [] (const auto& testInfo) { return bundleHost::formatName (testInfo.param).toStdString(); });

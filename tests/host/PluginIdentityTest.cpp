@@ -1,8 +1,11 @@
 // What a host sees when it scans and loads the built bundles.
 #include "host/BundleHost.h"
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow" // in the VST3 SDK's own headers
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
+#pragma GCC diagnostic pop
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // Files that once hung, crashed or poisoned the plug-in, replayed through every reader that
 // takes them: the plug-in state, a preset file and DefaultNotes.xml. New cases go into
 // tests/fixtures/hostile: xml/ for text the readers must refuse, documents/ for well-formed
-// documents whose content must not get through unchecked.
+// documents whose content must not get through unchecked, state/ for whole state blobs (frame
+// included) that must change nothing.
 #include "plugin/KitProcessor.h"
 #include "support/SetParameter.h"
 
@@ -92,9 +93,11 @@ namespace
             params += child->hasTagName ("PARAM");
             notes += child->hasTagName ("NOTES");
             if (child->hasTagName ("PARAM"))
+            {
                 EXPECT_TRUE (std::isfinite (child->getStringAttribute ("value").getDoubleValue())
                              && child->getStringAttribute ("value").containsOnly ("0123456789.-e"))
                     << child->toString();
+            }
         }
         EXPECT_EQ (params, processor.getParameters().size());
         EXPECT_EQ (notes, 1);
@@ -141,6 +144,17 @@ TEST_F (HostileFiles, RefusedTextChangesNothingAsStatePresetOrDefaultNotes)
         ASSERT_TRUE (file.copyFileTo (processor.defaultNotesFile()));
         KitProcessor next;
         EXPECT_TRUE (next.writeNotes().isEquivalentTo (defaults));
+    }
+}
+
+TEST_F (HostileFiles, RefusedStateBlobsChangeNothing)
+{
+    for (const auto& file : fixtures ("state"))
+    {
+        SCOPED_TRACE (file.getFileName());
+        const auto before = stateOf (processor);
+        load (processor, bytesOf (file));
+        EXPECT_EQ (stateOf (processor), before);
     }
 }
 

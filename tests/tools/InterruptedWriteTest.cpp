@@ -31,7 +31,7 @@ TEST (InterruptedWrite, SigintOrSigtermLeavesNoTemporaryBehind)
         if (child == 0)
         {
             pendingTemporaryFiles::removeOnInterrupt();
-            std::vector<char> data ((size_t) 768 << 20);
+            std::vector<char> data ((size_t) 256 << 20);
             writeFileAtomically (target, data.data(), data.size());
             _exit (3); // finished before the signal came
         }

@@ -103,7 +103,9 @@ TEST_F (RenderTool, BlockSizeDoesNotChangeTheAudio)
     // elsewhere. One player per hit and half a second between hits keep the noise apart (a
     // second and a half before the Swell's rise); what remains (events between block edges,
     // tempo change, reverb and the end of its tail, output stage) must not depend on the block
-    // size, down to blocks of one sample.
+    // size, down to blocks of one sample. The voices' oscillators are re-seeded from their phase
+    // at every chunk edge, so where the edges fall may move the last bits of a sample, never
+    // more than 1e-6.
     const auto midi = midiFile (fileWithNotes ({ { odaikoNote, 0 }, { kachiNote, 500 }, { 38, 1000 }, { 40, 1500 },
                                                  { 41, 2100 }, { kachiNote, 2500 }, { 47, 3000 }, { 48, 4200 } }));
     const auto reference = render ({ "midi", midi.getFullPathName(), "--block-size", "512" }, "512.wav");
@@ -111,7 +113,7 @@ TEST_F (RenderTool, BlockSizeDoesNotChangeTheAudio)
     for (const char* blockSize : { "1", "8", "32", "2048" })
     {
         const auto other = render ({ "midi", midi.getFullPathName(), "--block-size", blockSize }, "other.wav");
-        EXPECT_TRUE (identical (reference.audio, other.audio)) << "blocks of " << blockSize;
+        EXPECT_TRUE (nearlyIdentical (reference.audio, other.audio, 1.0e-6f)) << "blocks of " << blockSize;
     }
 }
 

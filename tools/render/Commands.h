@@ -11,3 +11,4 @@ int runDemoCommand (const juce::StringArray& args);
 int runPresetsCommand (const juce::StringArray& args);
 int runPadsCommand (const juce::StringArray& args);
 int runParamsCommand (const juce::StringArray& args);
+int runSnapshotCommand (const juce::StringArray& args);

@@ -1,6 +1,7 @@
 #include "BufferStats.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "PadArgument.h"
 #include "ParameterSettings.h"
 
 #include "common/WavFile.h"
@@ -33,19 +34,6 @@ namespace
     {
         return reportError (message, 1, "hit");
     }
-
-    std::optional<int> findPad (const juce::String& text)
-    {
-        if (text.containsOnly ("0123456789") && text.isNotEmpty())
-        {
-            const int index = text.getIntValue();
-            if (text.length() <= 3 && index < (int) padTable().size())
-                return index;
-            return std::nullopt;
-        }
-        const int index = padIndexOf (text);
-        return index >= 0 ? std::optional<int> (index) : std::nullopt;
-    }
 }
 
 int runHitCommand (const juce::StringArray& args)
@@ -77,7 +65,7 @@ int runHitCommand (const juce::StringArray& args)
     if (! format)
         return fail ("unknown --format '" + formatText + "' (pcm24 or float32)");
 
-    const auto pad = findPad (*padText);
+    const auto pad = findPad (kitDefinition(), *padText);
     if (! pad)
         return fail ("unknown pad '" + *padText + "'");
 

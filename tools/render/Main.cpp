@@ -22,6 +22,7 @@ namespace
         { "presets", "list the presets", runPresetsCommand },
         { "pads", "list the pads and their default notes", runPadsCommand },
         { "params", "list the parameters", runParamsCommand },
+        { "snapshot", "draw the editor into a PNG file", runSnapshotCommand },
     };
 
     void printUsage (std::ostream& out)

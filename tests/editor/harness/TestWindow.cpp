@@ -16,8 +16,11 @@ namespace guiTest
 
     TestWindow::~TestWindow()
     {
+        // Content first, while the window is still on the screen: hosted plug-in views (JUCE's
+        // XEmbedComponent) crash when they lose focus after their window's peer is gone.
+        if (content.getParentComponent() == &window)
+            window.removeChildComponent (&content);
         close();
-        window.removeChildComponent (&content);
     }
 
     bool TestWindow::showAndWait (int timeoutMs)

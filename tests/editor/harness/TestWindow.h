@@ -44,6 +44,8 @@ namespace guiTest
     bool waitUntilOnScreen (juce::Component& component, int timeoutMs = 5000);
 
     /** True when the screen shows the component as its snapshot draws it, to within share of
-        its pixels (a caret or a running flash may differ). */
+        its pixels (a caret or a running flash may differ). After a window that covered it has
+        closed, repaint the component first: on a quiet server JUCE can leave the expose event
+        in Xlib's queue unread, and the screen keeps the closed window's pixels. */
     bool screenShows (juce::Component& component, float share = 0.99f);
 }

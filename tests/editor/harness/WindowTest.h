@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace guiTest
 {
     /** Lets pending X replies arrive, then expects that the X server reported no error. */
@@ -16,13 +18,16 @@ namespace guiTest
         EXPECT_TRUE (errors.isEmpty()) << errors.joinIntoString ("\n");
     }
 
-    /** Base of tests that open real windows: skipped without an X display, and failed when the
-        X server reported an error during the test. */
+    /** Base of tests that open real windows: skipped without an X display, failed when DISPLAY
+        names one that cannot be opened, and failed when the X server reported an error during
+        the test. */
     class WindowTest : public ::testing::Test
     {
     protected:
         void SetUp() override
         {
+            if (! hasXDisplay() && displayWanted())
+                FAIL() << "cannot open the X display " << std::getenv ("DISPLAY");
             if (! hasXDisplay())
                 GTEST_SKIP() << "needs an X display (run under xvfb-run)";
             clearXErrors();

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -36,15 +37,30 @@ namespace guiTest
             return;
 
         XInitThreads();
-        ownConnection = XOpenDisplay (name);
+        // A busy server (many test programs starting at once) can refuse a connection for a moment.
+        for (int attempt = 0; attempt < 20 && ownConnection == nullptr; ++attempt)
+        {
+            if (attempt > 0)
+                juce::Thread::sleep (100);
+            ownConnection = XOpenDisplay (name);
+        }
         if (ownConnection == nullptr)
+        {
+            std::fprintf (stderr, "cannot open the X display '%s'\n", name);
             return;
+        }
 
         XSetErrorHandler (recordError);
         for (const char* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
                                   "WM_CHANGE_STATE", "WM_STATE" })
             XInternAtom (ownConnection, atom, False);
         XSync (ownConnection, False);
+    }
+
+    bool displayWanted()
+    {
+        const char* name = std::getenv ("DISPLAY");
+        return name != nullptr && *name != 0;
     }
 
     bool hasXDisplay()
@@ -62,6 +78,69 @@ namespace guiTest
     {
         const std::lock_guard<std::mutex> lock (errorsLock);
         errors.clear();
+    }
+
+    namespace
+    {
+        int countBelow (Window window)
+        {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree (ownConnection, window, &root, &parent, &children, &count) == 0)
+                return 0;
+            int total = (int) count;
+            for (unsigned int i = 0; i < count; ++i)
+                total += countBelow (children[i]);
+            if (children != nullptr)
+                XFree (children);
+            return total;
+        }
+    }
+
+    int countXWindows()
+    {
+        if (ownConnection == nullptr)
+            return 0;
+        XSync (ownConnection, False);
+        return countBelow (DefaultRootWindow (ownConnection));
+    }
+
+    namespace
+    {
+        void collectForeign (Window window, XID client, XID mask, juce::Array<juce::Rectangle<int>>& found)
+        {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree (ownConnection, window, &root, &parent, &children, &count) == 0)
+                return;
+            for (unsigned int i = 0; i < count; ++i)
+            {
+                XWindowAttributes attributes {};
+                if (XGetWindowAttributes (ownConnection, children[i], &attributes) != 0
+                    && attributes.map_state == IsViewable && (children[i] & ~mask) != client)
+                    found.add ({ attributes.x, attributes.y, attributes.width, attributes.height });
+                collectForeign (children[i], client, mask, found);
+            }
+            if (children != nullptr)
+                XFree (children);
+        }
+    }
+
+    juce::Array<juce::Rectangle<int>> foreignWindowsBelow (juce::Component& top)
+    {
+        juce::Array<juce::Rectangle<int>> found;
+        auto* peer = top.getPeer();
+        if (ownConnection == nullptr || peer == nullptr)
+            return found;
+        XSync (ownConnection, False);
+        // The IDs a client creates share the bits outside the resource mask, which is the same
+        // for every client of a server; Xlib keeps it in its display's fourth private field.
+        const auto mask = ((_XPrivDisplay) ownConnection)->private4;
+        const auto window = (Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+        collectForeign (window, window & ~mask, mask, found);
+        return found;
     }
 
     juce::Image grabScreen (juce::Rectangle<int> area)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /** The X server side of window tests.
 
@@ -16,12 +16,23 @@ namespace guiTest
         juce::Desktop: a look and feel, the displays, the first window. */
     void prepareXDisplay();
 
+    /** True when DISPLAY names a display. */
+    bool displayWanted();
+
     /** True when prepareXDisplay found a display, so real windows can be opened. */
     bool hasXDisplay();
 
     /** The X errors recorded since the start or the last clearXErrors(), one line each. */
     juce::StringArray recordedXErrors();
     void clearXErrors();
+
+    /** How many windows the X server has, counting every level below the root. */
+    int countXWindows();
+
+    /** The viewable windows below the native window of top (a component on the desktop) that
+        another X client created: a hosted plug-in's own windows, as (x, y, width, height) with
+        x and y relative to their parent. */
+    juce::Array<juce::Rectangle<int>> foreignWindowsBelow (juce::Component& top);
 
     /** The screen's pixels in area (screen coordinates), read back from the X server; an empty
         image without a display. */

@@ -1,7 +1,8 @@
-// MIDI files that once crashed, aborted or exhausted the renderer, replayed through the reader
-// and the real tool. New cases go into tests/fixtures/hostile/midi.
+// Files that once crashed, aborted, exhausted or poisoned the renderer, replayed through the
+// reader and the real tool. New MIDI cases go into tests/fixtures/hostile/midi.
 #include "ToolTestSupport.h"
 
+#include "common/WavFile.h"
 #include "plugin/MidiFileEvents.h"
 #include "plugin/OfflineHost.h"
 
@@ -37,11 +38,32 @@ namespace
     };
 }
 
-TEST (HostileMidi, EveryFixtureIsCoveredAndReadsAsExpected)
+TEST (HostileMidi, EveryFixtureIsRefusedOrRendersFinite)
 {
-    auto files = fixture ({}).findChildFiles (juce::File::findFiles, false, "*.mid");
-    EXPECT_EQ (files.size(), (int) std::size (cases)) << "a fixture without a case below";
+    // Files without a case of their own (inputs a fuzzer found, say) must read or be refused,
+    // and render to finite audio when they are short enough.
+    for (const auto& file : fixture ({}).findChildFiles (juce::File::findFiles, false, "*.mid"))
+    {
+        SCOPED_TRACE (file.getFileName());
+        MidiFileEvents performance;
+        if (readMidiFile (file, performance).isNotEmpty())
+            continue;
+        KitProcessor processor;
+        OfflineRenderSettings settings;
+        settings.sampleRate = 8000.0;
+        settings.tailSeconds = 0.5;
+        OfflineHost host (processor, settings);
+        if (host.checkRenderLength (performance).isEmpty() && performance.endSeconds() < 60.0)
+        {
+            const auto audio = host.render (performance, OfflineHost::Outputs::mainOnly);
+            EXPECT_EQ (audio.getNumSamples(), host.renderLength (performance));
+            EXPECT_TRUE (allSamplesFinite (audio));
+        }
+    }
+}
 
+TEST (HostileMidi, KnownFixturesReadAsExpected)
+{
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.file);
@@ -119,4 +141,30 @@ TEST (HostileMidi, OnlyRegularFilesOfASaneSizeAreRead)
         MidiFileEvents performance;
         EXPECT_TRUE (readMidiFile (file, performance).startsWith ("cannot read ")) << file.getFileName();
     }
+}
+
+TEST (HostilePreset, APresetWithNonFiniteValuesRendersTheDefaultsInFull)
+{
+    // Once this made every O-daiko note NaN, and the render ended after 960 of them.
+    const auto folder = scratchFolder();
+    juce::MidiMessageSequence notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 110), 0.0);
+    notes.addEvent (juce::MidiMessage::noteOff (1, 36), 96.0);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (96);
+    midi.addTrack (notes);
+    const auto in = folder.getChildFile ("odaiko.mid");
+    writeMidi (in, midi);
+
+    const auto preset = juce::File (ODACHRON_HOSTILE_FIXTURES).getChildFile ("documents/nan-under-another-tag.xml");
+    const auto out = folder.getChildFile ("out.wav");
+    const auto run = runTool (folder, { "midi", in.getFullPathName(), "-o", out.getFullPathName(), "--preset",
+                                        preset.getFullPathName(), "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto wav = readWav (out);
+    EXPECT_GT (wav.audio.getNumSamples(), (int) wav.sampleRate) << "an O-daiko hit rings for more than a second";
+    EXPECT_GT (peak (wav.audio), 0.01f);
+    for (int ch = 0; ch < wav.audio.getNumChannels(); ++ch)
+        for (int i = 0; i < wav.audio.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (wav.audio.getSample (ch, i)));
 }

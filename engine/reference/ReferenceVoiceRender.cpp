@@ -1,13 +1,5 @@
-#include "engine/Models.h"
+#include "engine/reference/ReferenceModels.h"
 #include "engine/ModelMath.h"
-
-void initialiseVoice (Voice& v, int pad, SynthModel model) noexcept
-{
-    v = Voice {};
-    v.pad = pad;
-    v.model = (int32_t) model;
-    v.active = true;
-}
 
 namespace
 {
@@ -24,7 +16,7 @@ namespace
     }
 }
 
-void renderVoice (Voice& v, float* left, float* right, int n, float sampleRate, juce::Random& random) noexcept
+void renderVoiceReference (Voice& v, float* left, float* right, int n, float sampleRate, juce::Random& random) noexcept
 {
     for (int i = 0; i < n && v.active; ++i)
     {

@@ -1,0 +1,870 @@
+// The voice block kernels. This file is compiled once per instruction set: a file that
+// includes it defines VOICE_KERNEL_NAMESPACE and VOICE_KERNEL_ARCH first. Every helper here
+// lives in that namespace with internal linkage and calls only C library functions, so the
+// linker can never hand a baseline caller a copy built for a wider instruction set.
+//
+// A voice renders its chunk in stages, each over the whole chunk: the tonal partials into a
+// buffer, the noise sources added on top (drawing in the same order as one sample at a time),
+// then the saturation and the output gains, vectorised over time. The recurrences that decide
+// when a voice ends (amplitudes, envelopes, filter states, the random generator) run exactly
+// as the one-sample-at-a-time rendering runs them; the sines come from phasors re-seeded every
+// chunk from the double phase, or, while the pitch glides, from the phase itself.
+#ifndef VOICE_KERNEL_NAMESPACE
+ #error "define VOICE_KERNEL_NAMESPACE, VOICE_KERNEL_ARCH and VOICE_KERNEL_AVX2 before including this file"
+#endif
+
+#include "engine/VoiceKernels.h"
+
+#include <xsimd/xsimd.hpp>
+
+#include <cmath>
+#include <cstdint>
+
+namespace VOICE_KERNEL_NAMESPACE
+{
+namespace
+{
+    using Arch = VOICE_KERNEL_ARCH;
+    using Floats = xsimd::batch<float, Arch>;
+    using Doubles = xsimd::batch<double, Arch>;
+
+    constexpr int floatWidth = (int) Floats::size;
+    constexpr int doubleWidth = (int) Doubles::size;
+    constexpr int lanes = 8; // partials, rounded up to whole vectors
+    constexpr int floatBatches = lanes / floatWidth;
+    constexpr int doubleBatches = lanes / doubleWidth;
+    constexpr int maxChunk = voiceKernels::maxChunk;
+
+    constexpr float silence = 1.0e-4f;
+    constexpr float twoPi = 6.28318530717958647692f;
+    constexpr double twoPiDouble = 6.28318530717958647692;
+
+    inline int minInt (int a, int b) noexcept { return a < b ? a : b; }
+    inline int maxInt (int a, int b) noexcept { return a > b ? a : b; }
+
+    /** juce::Random's generator and nextFloat(), mapped to white noise in -1..1. */
+    struct NoiseSource
+    {
+        uint64_t seed;
+
+        float white() noexcept
+        {
+            seed = (seed * 0x5deece66dULL + 11) & 0xffffffffffffULL;
+            const auto bits = (uint32_t) (seed >> 16);
+            float r = (float) bits / 4294967296.0f;
+            if (r == 1.0f)
+                r = 1.0f - 1.1920928955078125e-7f;
+            return 2.0f * r - 1.0f;
+        }
+    };
+
+    struct FilterOut
+    {
+        float lowPass;
+        float bandPass;
+    };
+
+    inline FilterOut tick (SvfState& f, float x) noexcept
+    {
+        const float d = x - f.ic2;
+        const float bp = f.a1 * f.ic1 + f.a2 * d;
+        const float lp = f.ic2 + f.a2 * f.ic1 + f.a3 * d;
+        f.ic1 = 2.0f * bp - f.ic1;
+        f.ic2 = 2.0f * lp - f.ic2;
+        return { lp, f.k * bp };
+    }
+
+    inline void setFilterCoefficients (SvfState& f, float fc, float k, float sampleRate) noexcept
+    {
+        const float limit = 0.45f * sampleRate;
+        const float cutoff = fc < 10.0f ? 10.0f : (limit < fc ? limit : fc);
+        const float g = ::tanf (3.14159265358979323846f * cutoff / sampleRate);
+        f.k = k;
+        f.a1 = 1.0f / (1.0f + g * (g + k));
+        f.a2 = f.a1 * g;
+        f.a3 = f.a2 * g;
+    }
+
+    /** Index of the first of count steps of amp *= decay after which amp is silent; count when
+        none is. Runs the exact steps only when the chunk can reach the threshold. */
+    int firstSilentStep (float amp, float decay, int count) noexcept
+    {
+        if (! (amp > silence))
+            return 0;
+        if ((double) amp * ::pow ((double) decay, (double) count) > (double) silence * 1.001)
+            return count;
+        for (int i = 0; i < count; ++i)
+        {
+            amp *= decay;
+            if (! (amp > silence))
+                return i;
+        }
+        return count;
+    }
+
+    /** The partials first .. first + count - 1 of a voice, one per lane. */
+    struct PartialLanes
+    {
+        alignas (32) float gain[lanes] {};
+        alignas (32) float amp[lanes] {};
+        alignas (32) float decay[lanes] {};
+        alignas (32) double phase[lanes] {};
+        alignas (32) double freq[lanes] {};
+        int first = 0;
+        int count = 0;
+        int audible = 1; // lanes up to the last partial still heard; the first lane always runs
+
+        PartialLanes (const Voice& v, int firstPartial, int endPartial) noexcept
+            : first (firstPartial), count (endPartial - firstPartial)
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                const auto p = (size_t) (first + j);
+                gain[j] = v.partialGain[p];
+                amp[j] = v.partialAmp[p];
+                decay[j] = v.partialDecay[p];
+                phase[j] = v.phase[p];
+                // A partial whose gain times amplitude is below 1e-7 adds less than that, and
+                // less and less: it is dropped (for good, its amplitude no longer moving). The
+                // first lane always runs, for the amplitude that ends the voice.
+                if (j > 0 && ! (gain[j] * amp[j] >= 1.0e-7f))
+                    gain[j] = 0.0f;
+                // A partial without gain adds exact zeros whatever its phase does.
+                freq[j] = gain[j] != 0.0f ? (double) v.partialFreq[p] : 0.0;
+                if (gain[j] != 0.0f)
+                    audible = j + 1;
+            }
+        }
+
+        /** Double vectors that hold every audible lane. */
+        int doubleVectors() const noexcept { return (audible + doubleWidth - 1) / doubleWidth; }
+
+        void storeInto (Voice& v) const noexcept
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                const auto p = (size_t) (first + j);
+                v.partialAmp[p] = amp[j];
+                v.phase[p] = phase[j];
+            }
+        }
+    };
+
+    /** Float vectors that hold the lanes of doubleVectors double vectors. */
+    constexpr int floatVectorsFor (int doubleVectors) { return (doubleVectors * doubleWidth + floatWidth - 1) / floatWidth; }
+
+    template <int FB>
+    inline void loadFloats (Floats* out, const float* in) noexcept
+    {
+        for (int b = 0; b < FB; ++b)
+            out[b] = Floats::load_aligned (in + b * floatWidth);
+    }
+
+    template <int FB>
+    inline void storeFloats (float* out, const Floats* in) noexcept
+    {
+        for (int b = 0; b < FB; ++b)
+            in[b].store_aligned (out + b * floatWidth);
+    }
+
+    /** Lane values of DB double vectors as floats, in registers (through memory the narrow
+        loads would wait on the wide stores); lanes past them are 0. */
+    template <int DB>
+    inline void toFloats (Floats* out, const Doubles* in) noexcept
+    {
+#if VOICE_KERNEL_AVX2
+        const __m128 low = _mm256_cvtpd_ps (in[0]);
+        const __m128 high = DB > 1 ? _mm256_cvtpd_ps (in[DB > 1 ? 1 : 0]) : _mm_setzero_ps();
+        out[0] = _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
+#else
+        for (int b = 0; 2 * b < DB; ++b)
+        {
+            const __m128 high = 2 * b + 1 < DB ? _mm_cvtpd_ps (in[2 * b + 1 < DB ? 2 * b + 1 : 0]) : _mm_setzero_ps();
+            out[b] = _mm_movelh_ps (_mm_cvtpd_ps (in[2 * b]), high);
+        }
+#endif
+    }
+
+    /** The lane sums of floatWidth consecutive samples' partial vectors, one sample per lane. */
+    template <int FB>
+    struct SampleSums
+    {
+        Floats rows[floatWidth];
+        int filled = 0;
+
+        void add (const Floats* partials, float* out, int& written) noexcept
+        {
+            Floats sum = partials[0];
+            for (int b = 1; b < FB; ++b)
+                sum += partials[b];
+            rows[filled++] = sum;
+            if (filled == floatWidth)
+            {
+                xsimd::haddp (rows).store_unaligned (out + written);
+                written += floatWidth;
+                filled = 0;
+            }
+        }
+
+        void flush (float* out, int& written) noexcept
+        {
+            for (int r = 0; r < filled; ++r)
+                out[written++] = xsimd::hadd (rows[r]);
+            filled = 0;
+        }
+    };
+
+    /** One sample of the partials from their sines: out = sine x gain x amp, then amp decays. */
+    template <int FB>
+    inline void partialSample (const Floats* sine, const Floats* gain, Floats* amp, const Floats* decay,
+                               Floats* out) noexcept
+    {
+        for (int b = 0; b < FB; ++b)
+        {
+            out[b] = sine[b] * gain[b] * amp[b];
+            amp[b] = amp[b] * decay[b];
+        }
+    }
+
+    /** Samples [from, to) of the partials at frequency factor m(i) per sample, with the sine taken
+        of the phase itself, as while the pitch glides. glideFactor(i) gives m. */
+    template <int DB, typename GlideFactor>
+    void partialsFromPhase (PartialLanes& p, int from, int to, float* out, GlideFactor&& glideFactor) noexcept
+    {
+        constexpr int FB = floatVectorsFor (DB);
+        Floats gain[floatBatches], amp[floatBatches], decay[floatBatches];
+        loadFloats<FB> (gain, p.gain);
+        loadFloats<FB> (amp, p.amp);
+        loadFloats<FB> (decay, p.decay);
+        Doubles phase[doubleBatches], freq[doubleBatches];
+        for (int b = 0; b < DB; ++b)
+        {
+            phase[b] = Doubles::load_aligned (p.phase + b * doubleWidth);
+            freq[b] = Doubles::load_aligned (p.freq + b * doubleWidth);
+        }
+        const Doubles one (1.0);
+        const Floats angle (twoPi);
+
+        SampleSums<FB> sums;
+        int written = from;
+        for (int i = from; i < to; ++i)
+        {
+            const Doubles m ((double) glideFactor (i));
+            Floats sine[floatBatches];
+            toFloats<DB> (sine, phase);
+            for (int b = 0; b < FB; ++b)
+                sine[b] = xsimd::sin (angle * sine[b]);
+            for (int b = 0; b < DB; ++b)
+            {
+                const Doubles next = phase[b] + freq[b] * m;
+                phase[b] = xsimd::select (next >= one, next - one, next);
+            }
+            Floats partials[floatBatches];
+            partialSample<FB> (sine, gain, amp, decay, partials);
+            sums.add (partials, out, written);
+        }
+        sums.flush (out, written);
+
+        storeFloats<FB> (p.amp, amp);
+        for (int b = 0; b < DB; ++b)
+            phase[b].store_aligned (p.phase + b * doubleWidth);
+    }
+
+    /** Samples [from, to) of the partials at their own frequencies, from phasors seeded with the
+        double phase: two interleaved rotations by twice the step, so that the samples do not wait
+        on each other. Leaves the double phase where stepping it would have. */
+    template <int DB>
+    void partialsFromPhasors (PartialLanes& p, int from, int to, float* out) noexcept
+    {
+        constexpr int FB = floatVectorsFor (DB);
+        if (to <= from)
+            return;
+        Floats gain[floatBatches], amp[floatBatches], decay[floatBatches];
+        loadFloats<FB> (gain, p.gain);
+        loadFloats<FB> (amp, p.amp);
+        loadFloats<FB> (decay, p.decay);
+
+        // Seeds and steps in double, the rotations in float: over one chunk their rounding stays
+        // far below what the output may differ by.
+        Floats evenRe[floatBatches], evenIm[floatBatches], oddRe[floatBatches], oddIm[floatBatches];
+        Floats stepRe[floatBatches], stepIm[floatBatches];
+        {
+            Doubles seedRe[doubleBatches], seedIm[doubleBatches], nextRe[doubleBatches], nextIm[doubleBatches];
+            Doubles twiceRe[doubleBatches], twiceIm[doubleBatches];
+            for (int b = 0; b < DB; ++b)
+            {
+                const auto phase = Doubles::load_aligned (p.phase + b * doubleWidth);
+                const auto freq = Doubles::load_aligned (p.freq + b * doubleWidth);
+                const auto [s, c] = xsimd::sincos (Doubles (twoPiDouble) * phase);
+                const auto [ws, wc] = xsimd::sincos (Doubles (twoPiDouble) * freq);
+                seedRe[b] = c;
+                seedIm[b] = s;
+                nextRe[b] = c * wc - s * ws;
+                nextIm[b] = c * ws + s * wc;
+                twiceRe[b] = wc * wc - ws * ws;
+                twiceIm[b] = Doubles (2.0) * wc * ws;
+            }
+            toFloats<DB> (evenRe, seedRe);
+            toFloats<DB> (evenIm, seedIm);
+            toFloats<DB> (oddRe, nextRe);
+            toFloats<DB> (oddIm, nextIm);
+            toFloats<DB> (stepRe, twiceRe);
+            toFloats<DB> (stepIm, twiceIm);
+        }
+
+        SampleSums<FB> sums;
+        int written = from;
+        int i = from;
+        for (; i + 1 < to; i += 2)
+        {
+            Floats partials[floatBatches];
+            partialSample<FB> (evenIm, gain, amp, decay, partials);
+            sums.add (partials, out, written);
+            partialSample<FB> (oddIm, gain, amp, decay, partials);
+            sums.add (partials, out, written);
+            for (int b = 0; b < FB; ++b)
+            {
+                const Floats er = evenRe[b] * stepRe[b] - evenIm[b] * stepIm[b];
+                evenIm[b] = evenRe[b] * stepIm[b] + evenIm[b] * stepRe[b];
+                evenRe[b] = er;
+                const Floats orr = oddRe[b] * stepRe[b] - oddIm[b] * stepIm[b];
+                oddIm[b] = oddRe[b] * stepIm[b] + oddIm[b] * stepRe[b];
+                oddRe[b] = orr;
+            }
+        }
+        if (i < to)
+        {
+            Floats partials[floatBatches];
+            partialSample<FB> (evenIm, gain, amp, decay, partials);
+            sums.add (partials, out, written);
+        }
+        sums.flush (out, written);
+        storeFloats<FB> (p.amp, amp);
+
+        const double steps = (double) (to - from);
+        for (int j = 0; j < lanes; ++j)
+        {
+            const double next = p.phase[j] + steps * p.freq[j];
+            p.phase[j] = next - ::floor (next);
+        }
+    }
+
+    /** The partials over [from, to): while the pitch glides (glideEnd) from the phase, then from
+        phasors, with as many vectors as the audible partials need. */
+    template <int DB, typename GlideFactor>
+    void renderPartialsWith (PartialLanes& p, int glideEnd, int to, float* out, GlideFactor&& glideFactor) noexcept
+    {
+        partialsFromPhase<DB> (p, 0, glideEnd, out, glideFactor);
+        partialsFromPhasors<DB> (p, glideEnd, to, out);
+    }
+
+    template <typename GlideFactor>
+    void renderPartials (PartialLanes& p, int glideEnd, int to, float* out, GlideFactor&& glideFactor) noexcept
+    {
+        switch (p.doubleVectors())
+        {
+            case 1: renderPartialsWith<1> (p, glideEnd, to, out, glideFactor); break;
+            case 2: renderPartialsWith<2> (p, glideEnd, to, out, glideFactor); break;
+            case 3: renderPartialsWith<3 < doubleBatches ? 3 : doubleBatches> (p, glideEnd, to, out, glideFactor); break;
+            default: renderPartialsWith<doubleBatches> (p, glideEnd, to, out, glideFactor); break;
+        }
+    }
+
+    /** Adds the band-passed noise burst and the low noise to mix over count samples, drawing
+        as the one-sample rendering draws. Returns the first steps after which each is silent. */
+    struct NoiseEnds
+    {
+        int burst;
+        int low;
+    };
+
+    /** One noise source of a voice in registers: filtered white noise under a decaying envelope. */
+    struct NoiseRun
+    {
+        SvfState filter;
+        float envelope, level, decay;
+        bool on;
+        int silentAfter; // the step after which the envelope is silent; the chunk length if none
+
+        NoiseRun (const SvfState& f, float e, float l, float d, bool enabled, int count) noexcept
+            : filter (f), envelope (e), level (l), decay (d), on (enabled && e > silence), silentAfter (on ? count : 0)
+        {
+        }
+
+        /** The band-passed burst (lowPass false, twice the level) or the low noise (three times). */
+        template <bool lowPass>
+        float step (NoiseSource& random, int i) noexcept
+        {
+            const FilterOut y = tick (filter, random.white());
+            const float out = (lowPass ? y.lowPass * 3.0f : y.bandPass * 2.0f) * level * envelope;
+            envelope *= decay;
+            if (! (envelope > silence))
+            {
+                on = false;
+                silentAfter = i;
+            }
+            return out;
+        }
+    };
+
+    /** The low noise alone over samples [from, count): its draws and envelope step one sample
+        at a time as ever, but its low-pass runs floatWidth samples at a time, in the state-space
+        form of the same filter (the block's outputs and next state from its input and the
+        state at its start, with the filter's matrix powers in double), so that the samples do
+        not wait on each other. Differs from stepping the filter only by rounding. */
+    void addLowNoiseInBlocks (NoiseRun& low, NoiseSource& random, int from, int count, float* mix) noexcept
+    {
+        alignas (32) float input[maxChunk];
+        alignas (32) float envelope[maxChunk];
+        int end = from;
+        for (int i = from; i < count && low.on; ++i)
+        {
+            input[i] = random.white();
+            envelope[i] = low.envelope;
+            low.envelope *= low.decay;
+            if (! (low.envelope > silence))
+            {
+                low.on = false;
+                low.silentAfter = i;
+            }
+            end = i + 1;
+        }
+
+        SvfState& f = low.filter;
+        const int blocks = (end - from) / floatWidth;
+        if (blocks > 0)
+        {
+            // s' = M s + B x, lp = C s + D x, with s = (ic1, ic2).
+            const double a1 = f.a1, a2 = f.a2, a3 = f.a3;
+            double m[2][2] { { 2.0 * a1 - 1.0, -2.0 * a2 }, { 2.0 * a2, 1.0 - 2.0 * a3 } };
+            const double b[2] { 2.0 * a2, 2.0 * a3 };
+            double power[2][2] { { 1.0, 0.0 }, { 0.0, 1.0 } }; // M^j
+            double powerB[floatWidth][2];                       // M^j B
+            alignas (32) float fromState1[floatWidth], fromState2[floatWidth], impulse[floatWidth];
+            for (int j = 0; j < floatWidth; ++j)
+            {
+                fromState1[j] = (float) (a2 * power[0][0] + (1.0 - a3) * power[1][0]);
+                fromState2[j] = (float) (a2 * power[0][1] + (1.0 - a3) * power[1][1]);
+                powerB[j][0] = power[0][0] * b[0] + power[0][1] * b[1];
+                powerB[j][1] = power[1][0] * b[0] + power[1][1] * b[1];
+                const double next[2][2] { { m[0][0] * power[0][0] + m[0][1] * power[1][0], m[0][0] * power[0][1] + m[0][1] * power[1][1] },
+                                          { m[1][0] * power[0][0] + m[1][1] * power[1][0], m[1][0] * power[0][1] + m[1][1] * power[1][1] } };
+                for (int r = 0; r < 2; ++r)
+                    for (int c = 0; c < 2; ++c)
+                        power[r][c] = next[r][c];
+            }
+            // power is M^W now. The impulse response: D, then C M^(k-1) B.
+            impulse[0] = (float) a3;
+            for (int k = 1; k < floatWidth; ++k)
+                impulse[k] = (float) (a2 * powerB[k - 1][0] + (1.0 - a3) * powerB[k - 1][1]);
+            Floats fromInput[floatWidth]; // column i: what input i adds to the block's outputs
+            alignas (32) float column[floatWidth];
+            alignas (32) float toState1[floatWidth], toState2[floatWidth];
+            for (int i = 0; i < floatWidth; ++i)
+            {
+                for (int j = 0; j < floatWidth; ++j)
+                    column[j] = j >= i ? impulse[j - i] : 0.0f;
+                fromInput[i] = Floats::load_aligned (column);
+                toState1[i] = (float) powerB[floatWidth - 1 - i][0];
+                toState2[i] = (float) powerB[floatWidth - 1 - i][1];
+            }
+            const float q11 = (float) power[0][0], q12 = (float) power[0][1];
+            const float q21 = (float) power[1][0], q22 = (float) power[1][1];
+            const Floats p1 = Floats::load_aligned (fromState1), p2 = Floats::load_aligned (fromState2);
+            const Floats r1 = Floats::load_aligned (toState1), r2 = Floats::load_aligned (toState2);
+            const Floats scale (3.0f), level (low.level);
+
+            float s1 = f.ic1, s2 = f.ic2;
+            for (int blk = 0, i = from; blk < blocks; ++blk, i += floatWidth)
+            {
+                const Floats x = Floats::load_unaligned (input + i);
+                Floats y = p1 * Floats (s1) + p2 * Floats (s2);
+                for (int k = 0; k < floatWidth; ++k)
+                    y += Floats (input[i + k]) * fromInput[k];
+                const float n1 = q11 * s1 + q12 * s2 + xsimd::hadd (x * r1);
+                const float n2 = q21 * s1 + q22 * s2 + xsimd::hadd (x * r2);
+                s1 = n1;
+                s2 = n2;
+                const Floats out = y * scale * level * Floats::load_unaligned (envelope + i);
+                (Floats::load_unaligned (mix + i) + out).store_unaligned (mix + i);
+            }
+            f.ic1 = s1;
+            f.ic2 = s2;
+        }
+        for (int i = from + blocks * floatWidth; i < end; ++i)
+            mix[i] = mix[i] + tick (f, input[i]).lowPass * 3.0f * low.level * envelope[i];
+    }
+
+    NoiseEnds addNoise (Voice& v, bool lowNoiseOn, int count, float* mix, NoiseSource& random) noexcept
+    {
+        NoiseRun burst (v.noiseFilter, v.noiseEnvelope, v.noiseLevel, v.noiseDecay, true, count);
+        NoiseRun low (v.thumpFilter, v.thumpEnvelope, v.thumpLevel, v.thumpDecay, lowNoiseOn, count);
+        if (! burst.on && ! low.on)
+            return { burst.silentAfter, low.silentAfter };
+
+        int i = 0;
+        for (; i < count && burst.on; ++i)
+        {
+            const float b = burst.step<false> (random, i);
+            const float l = low.on ? low.step<true> (random, i) : 0.0f;
+            mix[i] = mix[i] + b + l;
+        }
+        if (low.on && i < count)
+            addLowNoiseInBlocks (low, random, i, count, mix);
+        v.noiseEnvelope = burst.envelope;
+        v.thumpEnvelope = low.envelope;
+        v.noiseFilter = burst.filter;
+        v.thumpFilter = low.filter;
+        return { burst.silentAfter, low.silentAfter };
+    }
+
+    /** How far the voice may render in this chunk before its release ends it, with the release
+        envelope before each sample in envelope when it is moving at all. Leaves the voice's
+        envelope where it is after those samples. */
+    struct ReleaseRun
+    {
+        int samples;
+        bool ends;
+        bool moving;
+    };
+
+    ReleaseRun runRelease (Voice& v, int count, float* envelope) noexcept
+    {
+        if (v.releaseCoef == 1.0f)
+            return { count, false, false };
+        float e = v.releaseEnvelope;
+        for (int i = 0; i < count; ++i)
+        {
+            envelope[i] = e;
+            e *= v.releaseCoef;
+            if (! (e > silence))
+            {
+                v.releaseEnvelope = e;
+                return { i + 1, true, true };
+            }
+        }
+        v.releaseEnvelope = e;
+        return { count, false, true };
+    }
+
+    /** y = tanh (drive x mix); left += y x amp x panLeft and the same on the right, where amp is
+        the voice gain times the release envelope. */
+    void addSaturated (const Voice& v, const float* mix, float drive, const float* release, bool releaseMoving,
+                       float* left, float* right, int count) noexcept
+    {
+        const float gain = v.gain * v.releaseEnvelope; // when it is not moving
+        const Floats panLeft (v.panLeft), panRight (v.panRight), k (drive);
+        int i = 0;
+        for (; i + floatWidth <= count; i += floatWidth)
+        {
+            const Floats y = xsimd::tanh (k * Floats::load_unaligned (mix + i));
+            const Floats amp = releaseMoving ? Floats (v.gain) * Floats::load_unaligned (release + i) : Floats (gain);
+            const Floats out = y * amp;
+            (Floats::load_unaligned (left + i) + out * panLeft).store_unaligned (left + i);
+            (Floats::load_unaligned (right + i) + out * panRight).store_unaligned (right + i);
+        }
+        for (; i < count; ++i)
+        {
+            const float y = ::tanhf (drive * mix[i]);
+            const float amp = releaseMoving ? v.gain * release[i] : gain;
+            left[i] += y * amp * v.panLeft;
+            right[i] += y * amp * v.panRight;
+        }
+    }
+
+    /** Where a voice plays in a chunk: after its start delay (which this consumes), for as many
+        samples as its release lets it. Moves left and right to the first sample it plays. */
+    struct ChunkStart
+    {
+        int count = 0; // 0: the voice only waits in this chunk
+        ReleaseRun release {};
+    };
+
+    ChunkStart startChunk (Voice& v, int n, float*& left, float*& right, float* releaseEnvelope) noexcept
+    {
+        const int skip = minInt (v.delaySamples, n);
+        v.delaySamples -= skip;
+        if (n - skip <= 0)
+            return {};
+        left += skip;
+        right += skip;
+        const ReleaseRun release = runRelease (v, n - skip, releaseEnvelope);
+        return { release.samples, release };
+    }
+
+    /** The samples a voice sounds in a chunk of count whose model ends at modelEnd (count or
+        more: not in this chunk). */
+    inline int renderedSamples (int modelEnd, int count) noexcept { return modelEnd < count ? modelEnd + 1 : count; }
+
+    /** Counts the sounded samples into the voice's age; it ends when its model ended within the
+        chunk or its release did. */
+    void endChunk (Voice& v, int modelEnd, const ChunkStart& start) noexcept
+    {
+        v.age += renderedSamples (modelEnd, start.count);
+        if (modelEnd < start.count || start.release.ends)
+            v.active = false;
+    }
+
+    // ---- membrane and woodClick ----------------------------------------------------------
+
+    void renderStruck (Voice& v, float* left, float* right, int n, NoiseSource& random) noexcept
+    {
+        alignas (32) float mix[maxChunk];
+        alignas (32) float release[maxChunk];
+        const ChunkStart start = startChunk (v, n, left, right, release);
+        const int count = start.count;
+        if (count == 0)
+            return;
+        const int age = v.age;
+
+        const int amp0Silent = firstSilentStep (v.partialAmp[0], v.partialDecay[0], count);
+
+        int glideEnd = 0;
+        if (v.glideSemitones > 0.0f)
+            while (glideEnd < count && (float) (age + glideEnd) < v.glideSamples)
+                ++glideEnd;
+
+        // The glide's frequency factors, vectorised over the chunk.
+        alignas (32) float glide[maxChunk + floatWidth];
+        {
+            const Floats semitones (v.glideSemitones), length (v.glideSamples), one (1.0f), twelve (12.0f);
+            alignas (32) float position[floatWidth];
+            for (int i = 0; i < glideEnd; i += floatWidth)
+            {
+                for (int k = 0; k < floatWidth; ++k)
+                    position[k] = (float) (age + i + k);
+                const Floats remaining = one - Floats::load_aligned (position) / length;
+                xsimd::exp2 (semitones * (remaining * remaining) / twelve).store_aligned (glide + i);
+            }
+        }
+        PartialLanes partials (v, 0, v.partialCount);
+        renderPartials (partials, glideEnd, count, mix, [&glide] (int i) { return glide[i]; });
+        partials.storeInto (v);
+
+        for (int i = 0; i < count && age + i < v.attackSamples; ++i)
+            mix[i] *= (float) (age + i) / (float) v.attackSamples;
+
+        const bool lowNoiseOn = v.thumpLevel > 0.0f;
+        const NoiseEnds noiseEnds = addNoise (v, lowNoiseOn, count, mix, random);
+
+        const int modelEnd = maxInt (amp0Silent, maxInt (noiseEnds.burst, lowNoiseOn ? noiseEnds.low : 0));
+        addSaturated (v, mix, 1.2f, release, start.release.moving, left, right, renderedSamples (modelEnd, count));
+        endChunk (v, modelEnd, start);
+    }
+
+    // ---- impact --------------------------------------------------------------------------
+
+    void renderImpact (Voice& v, float* left, float* right, int n, NoiseSource& random) noexcept
+    {
+        alignas (32) float mix[maxChunk];
+        alignas (32) float metal[maxChunk];
+        alignas (32) float release[maxChunk];
+        alignas (32) float angle[maxChunk];
+        const ChunkStart start = startChunk (v, n, left, right, release);
+        const int count = start.count;
+        if (count == 0)
+            return;
+        const int age = v.age;
+        const ReleaseRun& rel = start.release;
+
+        // The boom: its phase steps in double along the falling sweep.
+        const int amp1Silent = firstSilentStep (v.partialAmp[1], v.partialDecay[1], count);
+        double phase = v.phase[0];
+        const double sweepStart = (double) v.sweepStart, sweepEnd = (double) v.sweepEnd;
+        for (int i = 0; i < count; ++i)
+        {
+            const float u0 = (float) (age + i) / v.sweepSamples;
+            const float u = u0 < 1.0f ? u0 : 1.0f;
+            const double falling = 1.0 - (double) u;
+            phase += (sweepStart - sweepEnd) * falling * falling + sweepEnd;
+            if (phase >= 1.0)
+                phase -= ::floor (phase);
+            angle[i] = twoPi * (float) phase;
+        }
+        v.phase[0] = phase;
+
+        float boomAmp = v.partialAmp[0];
+        const float boomDecay = v.partialDecay[0];
+        int amp0Silent = boomAmp > silence ? count : 0;
+        for (int i = 0; i < count; ++i)
+        {
+            mix[i] = v.boomLevel * boomAmp; // the shape follows below
+            boomAmp *= boomDecay;
+            if (amp0Silent == count && ! (boomAmp > silence))
+                amp0Silent = i;
+        }
+        v.partialAmp[0] = boomAmp;
+        {
+            int i = 0;
+            for (; i + floatWidth <= count; i += floatWidth)
+            {
+                const Floats theta = Floats::load_aligned (angle + i);
+                const Floats shape = xsimd::sin (theta) + Floats (0.35f) * xsimd::sin (Floats (2.0f) * theta)
+                                     + Floats (0.18f) * xsimd::sin (Floats (3.0f) * theta);
+                (Floats::load_aligned (mix + i) * shape).store_aligned (mix + i);
+            }
+            for (; i < count; ++i)
+            {
+                const float theta = angle[i];
+                mix[i] *= ::sinf (theta) + 0.35f * ::sinf (2.0f * theta) + 0.18f * ::sinf (3.0f * theta);
+            }
+        }
+
+        PartialLanes partials (v, 1, v.partialCount);
+        renderPartials (partials, 0, count, metal, [] (int) { return 1.0f; });
+        partials.storeInto (v);
+        for (int i = 0; i < count; ++i)
+            mix[i] += metal[i];
+
+        const NoiseEnds noiseEnds = addNoise (v, true, count, mix, random);
+
+        const int modelEnd = maxInt (maxInt (amp0Silent, amp1Silent), maxInt (noiseEnds.burst, noiseEnds.low));
+        const int rendered = renderedSamples (modelEnd, count);
+
+        const float gain = v.gain * v.releaseEnvelope;
+        for (int i = 0; i < rendered; ++i)
+            mix[i] *= 1.3f;
+        int i = 0;
+        for (; i + floatWidth <= rendered; i += floatWidth)
+        {
+            const Floats m = xsimd::tanh (Floats::load_aligned (mix + i));
+            const Floats side = Floats (0.3f) * Floats::load_aligned (metal + i);
+            const Floats amp = rel.moving ? Floats (v.gain) * Floats::load_aligned (release + i) : Floats (gain);
+            (Floats::load_unaligned (left + i) + (m + side) * amp * Floats (v.panLeft)).store_unaligned (left + i);
+            (Floats::load_unaligned (right + i) + (m - side) * amp * Floats (v.panRight)).store_unaligned (right + i);
+        }
+        for (; i < rendered; ++i)
+        {
+            const float m = ::tanhf (mix[i]);
+            const float amp = rel.moving ? v.gain * release[i] : gain;
+            left[i] += (m + 0.3f * metal[i]) * amp * v.panLeft;
+            right[i] += (m - 0.3f * metal[i]) * amp * v.panRight;
+        }
+
+        endChunk (v, modelEnd, start);
+    }
+
+    // ---- swell ---------------------------------------------------------------------------
+
+    struct StereoSample
+    {
+        float left = 0.0f;
+        float right = 0.0f;
+    };
+
+    void addRise (Voice& v, int32_t n, float q, float sampleRate, NoiseSource& random, StereoSample& out) noexcept
+    {
+        constexpr float riserDamping = 0.8333333f;
+        if (n % 16 == 0)
+        {
+            const float cutoff = 250.0f * ::powf (v.swellCutoff / 250.0f, q);
+            setFilterCoefficients (v.riserFilterA, cutoff, riserDamping, sampleRate);
+            setFilterCoefficients (v.riserFilterB, 1.1f * cutoff, riserDamping, sampleRate);
+        }
+        const float centre = 1.6f * q * v.noiseLevel * tick (v.riserFilterA, random.white()).bandPass;
+        const float side = q * v.noiseLevel * tick (v.riserFilterB, random.white()).bandPass;
+
+        const float frequency = v.riserStart * ::powf (v.riserEnd / v.riserStart, q);
+        v.phase[1] += (double) frequency / (double) sampleRate;
+        if (v.phase[1] >= 1.0)
+            v.phase[1] -= ::floor (v.phase[1]);
+        const float tone = ::sinf (twoPi * (float) v.phase[1]) * q * v.riserLevel;
+
+        out.left += centre + side + tone;
+        out.right += centre - side + tone;
+    }
+
+    bool addHit (Voice& v, int32_t h, NoiseSource& random, StereoSample& out) noexcept
+    {
+        const float u0 = (float) h / v.sweepSamples;
+        const float u = u0 < 1.0f ? u0 : 1.0f;
+        const double falling = 1.0 - (double) u;
+        v.phase[0] += ((double) v.sweepStart - (double) v.sweepEnd) * falling * falling + (double) v.sweepEnd;
+        if (v.phase[0] >= 1.0)
+            v.phase[0] -= ::floor (v.phase[0]);
+        const float e = ::sinf (twoPi * (float) v.phase[0]);
+        const float a = v.partialAmp[0];
+        v.partialAmp[0] *= v.partialDecay[0];
+
+        const float noise = tick (v.noiseFilter, random.white()).bandPass;
+        const float w = ::tanhf (1.3f * (1.5f * v.noiseLevel * v.noiseEnvelope * noise + e * a)) * v.hitLevel;
+        v.noiseEnvelope *= v.noiseDecay;
+        out.left += w;
+        out.right += w;
+        return v.hitLevel <= 0.0f || (! (v.partialAmp[0] > silence) && ! (v.noiseEnvelope > silence));
+    }
+
+    void renderSwell (Voice& v, float* left, float* right, int n, float sampleRate, NoiseSource& random) noexcept
+    {
+        for (int i = 0; i < n && v.active; ++i)
+        {
+            if (v.delaySamples > 0)
+            {
+                --v.delaySamples;
+                continue;
+            }
+            const int32_t position = v.age++;
+            const int32_t length = v.swellLength;
+            const float t = (float) position / (float) length;
+            StereoSample y;
+            bool ended = false;
+            if (! v.reverse)
+            {
+                if (position < length)
+                    addRise (v, position, ::powf (t, v.swellPower), sampleRate, random, y);
+                else
+                    ended = addHit (v, position - length, random, y);
+            }
+            else
+            {
+                if (position < length)
+                    addRise (v, position, ::powf (1.0f - t, v.swellPower), sampleRate, random, y);
+                const bool hitEnded = addHit (v, position, random, y);
+                ended = position >= length && hitEnded;
+            }
+            const float amp = v.gain * v.releaseEnvelope;
+            v.releaseEnvelope *= v.releaseCoef;
+            left[i] += y.left * amp * v.panLeft;
+            right[i] += y.right * amp * v.panRight;
+            if (ended || ! (v.releaseEnvelope > silence))
+                v.active = false;
+        }
+    }
+}
+
+void saturate (float* x, int n, float gain) noexcept
+{
+    const float root = ::sqrtf (gain);
+    const Floats k (gain), scale (1.25f), divisor (root);
+    int i = 0;
+    for (; i + floatWidth <= n; i += floatWidth)
+        (xsimd::tanh (k * Floats::load_unaligned (x + i)) * scale / divisor).store_unaligned (x + i);
+    if (i < n)
+    {
+        // The last few through the same vector code, so that a sample's result does not
+        // depend on where it falls in the block.
+        alignas (32) float rest[floatWidth] {};
+        for (int j = 0; i + j < n; ++j)
+            rest[j] = x[i + j];
+        (xsimd::tanh (k * Floats::load_aligned (rest)) * scale / divisor).store_aligned (rest);
+        for (int j = 0; i + j < n; ++j)
+            x[i + j] = rest[j];
+    }
+}
+
+void renderVoiceChunk (Voice& v, float* left, float* right, int n, float sampleRate, int64_t& seed) noexcept
+{
+    if (! v.active || n <= 0)
+        return;
+    NoiseSource random { (uint64_t) seed };
+    switch (v.model)
+    {
+        case 0:
+        case 1: renderStruck (v, left, right, n, random); break;
+        case 2: renderImpact (v, left, right, n, random); break;
+        case 3: renderSwell (v, left, right, n, sampleRate, random); break;
+        default: v.active = false; break;
+    }
+    seed = (int64_t) random.seed;
+}
+}

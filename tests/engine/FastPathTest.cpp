@@ -1,0 +1,165 @@
+// The block kernels against the one-sample-at-a-time reference rendering: every pad and model,
+// one and six players, Living off and on, four sample rates, rolls and mutes, on both
+// instruction sets. Same random draws, same voice lifetimes, the same audio within 1e-5, and
+// no subnormal sample.
+#include "EngineRig.h"
+#include "engine/reference/ReferenceModels.h"
+
+#include <algorithm>
+
+namespace
+{
+    struct Trace
+    {
+        std::vector<juce::int64> seeds;   // the random generator after each block
+        std::vector<int> activeVoices;    // after each block
+        juce::AudioBuffer<float> audio;   // every pad's pair, then the reverb's
+    };
+
+    constexpr int block = 480;
+
+    /** A hit (with its roll, if any), a second transposed hit, then either a mute or the ring-out. */
+    Trace play (const PlainParameterValues& values, double sampleRate, int pad, bool living, bool mute, bool withReverb,
+                OdachronEngine::SampleByVoiceRenderer reference, VoiceKernelSet set)
+    {
+        OdachronEngine engine (77);
+        engine.useVoiceKernels (set);
+        engine.useReferenceRenderer (reference);
+        engine.updateParameters (values);
+        engine.sharedReverb.reverbEnabled = withReverb;
+        engine.prepare (sampleRate);
+
+        const int total = (int) (sampleRate * (mute ? 0.5 : 4.0));
+        Trace trace;
+        trace.audio.setSize (2 * kEnginePads + 2, total);
+        trace.audio.clear();
+        engine.triggerPad (pad, 0, living, 0.9f, 0.0f);
+        for (int pos = 0; pos < total; pos += block)
+        {
+            const double seconds = pos / sampleRate;
+            if (seconds >= 0.25 && seconds < 0.25 + block / sampleRate)
+            {
+                engine.stopRoll (pad);
+                engine.triggerPad (pad, 0, living, 0.6f, 5.0f);
+                engine.stopRoll (pad);
+            }
+            if (mute && seconds >= 0.35 && seconds < 0.35 + block / sampleRate)
+                engine.releasePad (pad);
+
+            const int n = std::min (block, total - pos);
+            EngineOutputs outputs;
+            for (int p = 0; p < kEnginePads; ++p)
+            {
+                outputs.left[p] = trace.audio.getWritePointer (2 * p, pos);
+                outputs.right[p] = trace.audio.getWritePointer (2 * p + 1, pos);
+            }
+            outputs.reverbLeft = trace.audio.getWritePointer (2 * kEnginePads, pos);
+            outputs.reverbRight = trace.audio.getWritePointer (2 * kEnginePads + 1, pos);
+            engine.render (outputs, n);
+            trace.seeds.push_back (engine.randomSource().getSeed());
+            trace.activeVoices.push_back (engine.activeVoiceCount());
+        }
+        return trace;
+    }
+
+    int subnormalSamples (const juce::AudioBuffer<float>& audio)
+    {
+        int count = 0;
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                count += std::fpclassify (audio.getSample (ch, i)) == FP_SUBNORMAL ? 1 : 0;
+        return count;
+    }
+
+    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float worst = 0.0f;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                worst = std::max (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+        return worst;
+    }
+
+    struct Case
+    {
+        int pad;
+        double sampleRate;
+        int players;
+        bool living;
+        bool mute;
+    };
+
+    std::vector<Case> allCases()
+    {
+        std::vector<Case> cases;
+        const auto& pads = padTable();
+        for (int pad = 0; pad < (int) pads.size(); ++pad)
+            for (const double sr : { 44100.0, 48000.0, 96000.0, 192000.0 })
+                for (const int players : { 1, 6 })
+                    for (const bool living : { false, true })
+                    {
+                        if (players > 1 && ! padHasKind (pads[(size_t) pad], Kind::players))
+                            continue;
+                        cases.push_back ({ pad, sr, players, living, living && players == 1 });
+                    }
+        return cases;
+    }
+
+    std::string describe (const Case& c)
+    {
+        return std::string (padTable()[(size_t) c.pad].id) + " at " + std::to_string ((int) c.sampleRate) + " Hz, "
+               + std::to_string (c.players) + " players, Living " + (c.living ? "on" : "off")
+               + (c.mute ? ", muted" : "");
+    }
+}
+
+TEST (FastPath, MatchesTheReferenceForEveryPadRateAndSetting)
+{
+    PlainParameterValues values;
+    const auto& pads = padTable();
+    for (const auto& c : allCases())
+    {
+        const auto& pad = pads[(size_t) c.pad];
+        const juce::String id (pad.id);
+        if (padHasKind (pad, Kind::players))
+            setParameter (values, id + "Players", (float) c.players);
+        if (padHasKind (pad, Kind::roll))
+            setParameter (values, id + "Roll", c.living ? 4.0f : 0.0f); // a build roll when Living is on
+
+        const auto reference = play (values, c.sampleRate, c.pad, c.living, c.mute, false, &renderVoiceReference,
+                                     VoiceKernelSet::sse2);
+        for (const auto set : { VoiceKernelSet::sse2, VoiceKernelSet::avx2 })
+        {
+            const auto fast = play (values, c.sampleRate, c.pad, c.living, c.mute, false, nullptr, set);
+            const std::string name = describe (c) + (set == VoiceKernelSet::avx2 ? ", AVX2" : ", SSE2");
+            EXPECT_EQ (fast.seeds, reference.seeds) << name;
+            EXPECT_EQ (fast.activeVoices, reference.activeVoices) << name;
+            EXPECT_LE (largestDifference (fast.audio, reference.audio), 1.0e-5f) << name;
+            EXPECT_EQ (subnormalSamples (fast.audio), 0) << name;
+        }
+        EXPECT_GT (reference.audio.getMagnitude (2 * c.pad, 0, reference.audio.getNumSamples()), 5.0e-5f) << describe (c);
+    }
+}
+
+TEST (FastPath, MatchesTheReferenceThroughTheReverbOnEveryInstructionSet)
+{
+    PlainParameterValues values;
+    setParameter (values, "ensemblePlayers", 6);
+    const int pad = padIndex ("ensemble");
+    const auto reference = play (values, 48000.0, pad, true, false, true, &renderVoiceReference, VoiceKernelSet::sse2);
+    for (const auto set : { VoiceKernelSet::sse2, VoiceKernelSet::avx2 })
+    {
+        const auto fast = play (values, 48000.0, pad, true, false, true, nullptr, set);
+        EXPECT_EQ (fast.seeds, reference.seeds);
+        EXPECT_LE (largestDifference (fast.audio, reference.audio), 1.0e-5f);
+    }
+}
+
+TEST (FastPath, TheSse2SwitchPicksTheBaselineKernels)
+{
+    voiceKernels::forceSse2 (true);
+    EXPECT_EQ (voiceKernels::chosenSet(), VoiceKernelSet::sse2);
+    voiceKernels::forceSse2 (false);
+    EXPECT_EQ (voiceKernels::chosenSet(), voiceKernels::cpuHasAvx2() ? VoiceKernelSet::avx2 : VoiceKernelSet::sse2);
+    EXPECT_EQ (voiceKernels::kernelFor (VoiceKernelSet::sse2), &voiceKernelSse2::renderVoiceChunk);
+}

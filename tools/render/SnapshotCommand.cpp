@@ -1,0 +1,64 @@
+#include "CommandLine.h"
+#include "Commands.h"
+#include "PadArgument.h"
+
+#include "common/AtomicFileWrite.h"
+#include "editor/KitEditor.h"
+#include "plugin/PresetSelection.h"
+
+#include <iostream>
+
+namespace
+{
+    /** The editor as it looks after its first tick with pad selected: preview drawn, no flash. */
+    juce::Image editorPicture (KitProcessor& processor, int pad)
+    {
+        KitEditor editor (processor);
+        editor.stopTimer();
+        editor.selectPad (pad);
+        editor.timerCallback();
+        return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    }
+}
+
+int runSnapshotCommand (const juce::StringArray& args)
+{
+    const std::vector<CommandLine::Option> options {
+        { "-o", true, "the PNG file to write; replaced only when complete" },
+        { "--pad", true, "the selected pad: index (0 is the first), name or id (default 0)" },
+        { "--preset", true, "a preset name as 'presets' lists it, or a preset file (default: Init)" },
+    };
+    CommandLine line;
+    if (const auto done = parseCommand (line, nullptr, args, options, "snapshot",
+                                        "snapshot -o <editor.png> [--pad <pad>] [--preset <name>]\n\n"
+                                        "Draws the plug-in's editor, with the pad selected and its preview\n"
+                                        "rendered, into a PNG file. Needs no display."))
+        return *done;
+
+    const auto output = line.value ("-o");
+    if (! output || output->isEmpty())
+        return reportError ("-o <editor.png> is required (try: odachron-render snapshot --help)", 2);
+
+    KitProcessor processor;
+    const auto padText = line.value ("--pad").value_or ("0");
+    const auto pad = findPad (processor.kit, padText);
+    if (! pad)
+        return reportError ("unknown pad '" + padText + "' (try: odachron-render pads)", 2);
+    if (const auto preset = line.value ("--preset"))
+        if (const auto error = selectPreset (processor, *preset); error.isNotEmpty())
+            return reportError (error);
+
+    const auto picture = editorPicture (processor, *pad);
+    juce::MemoryOutputStream png;
+    if (! juce::PNGImageFormat().writeImageToStream (picture, png))
+        return reportError ("cannot encode the picture as PNG");
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (*output);
+    if (! writeFileAtomically (file, png.getData(), png.getDataSize()))
+        return reportError ("cannot write " + file.getFullPathName());
+
+    std::cout << file.getFullPathName() << ": " << picture.getWidth() << " x " << picture.getHeight()
+              << ", " << processor.kit.pads[(size_t) *pad].name << " selected, preset "
+              << processor.presetManager.currentName << std::endl;
+    return 0;
+}
