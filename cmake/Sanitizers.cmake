@@ -27,15 +27,19 @@ if(ODACHRON_BUILD_FUZZERS)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# JUCE links the plug-in modules with --no-undefined, but an instrumented module takes the
-# sanitizer runtime from the program that loads it (a host test, JUCE's LV2 Turtle writer).
-function(odachron_let_modules_take_the_runtime)
+# Run once every target exists. JUCE links the plug-in modules with --no-undefined, but an
+# instrumented module takes the sanitizer runtime from the program that loads it (a host test,
+# JUCE's LV2 Turtle writer). No test runs the Standalone, so an instrumented build skips it.
+function(odachron_adjust_instrumented_targets)
     foreach(module IN ITEMS TaborixOdachron_VST3 TaborixOdachron_LV2)
         if(TARGET ${module})
             target_link_options(${module} PRIVATE -Wl,-z,undefs)
         endif()
     endforeach()
+    if(TARGET TaborixOdachron_Standalone)
+        set_target_properties(TaborixOdachron_Standalone PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    endif()
 endfunction()
 if(ODACHRON_SANITIZE OR ODACHRON_BUILD_FUZZERS)
-    cmake_language(DEFER CALL odachron_let_modules_take_the_runtime)
+    cmake_language(DEFER CALL odachron_adjust_instrumented_targets)
 endif()
