@@ -17,8 +17,10 @@ namespace guiTest
     TestWindow::~TestWindow()
     {
         // Content first, while the window is still on the screen: hosted plug-in views (JUCE's
-        // XEmbedComponent) crash when they lose focus after their window's peer is gone.
-        if (content.getParentComponent() == &window)
+        // XEmbedComponent) crash when they lose focus after their window's peer is gone. The
+        // content may be deleted already (a host deletes the editor first), so only the window
+        // is asked whether it still holds it.
+        if (window.getIndexOfChildComponent (&content) >= 0)
             window.removeChildComponent (&content);
         close();
     }
