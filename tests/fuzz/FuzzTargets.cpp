@@ -206,8 +206,10 @@ void runMidiFile (const uint8_t* data, size_t size)
     auto& processor = processorFor (target);
     OfflineHost host (processor, settings);
     const auto length = host.renderLength (performance);
-    require (length > 0, target, "a render length of " + juce::String (length) + " samples");
-    if (length > (juce::int64) (2.0 * settings.sampleRate))
+    const bool refused = host.checkRenderLength (performance).isNotEmpty();
+    require (refused ? length == 0 : length > 0 && length <= (juce::int64) std::ceil ((maxRenderSeconds + 1.0) * settings.sampleRate),
+             target, "a render length of " + juce::String (length) + " samples" + (refused ? " for a refused render" : ""));
+    if (refused || length > (juce::int64) (2.0 * settings.sampleRate))
         return;
 
     const auto audio = host.render (performance, OfflineHost::Outputs::mainOnly);
