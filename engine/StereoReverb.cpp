@@ -99,6 +99,18 @@ namespace
         std::copy (buffer, buffer + (count - first), out + first);
     }
 
+    /** The smoothed value's next n steps; a value at rest is its target at every step. */
+    inline void fillNext (juce::SmoothedValue<float>& value, float* out, int n) noexcept
+    {
+        if (! value.isSmoothing())
+        {
+            std::fill_n (out, n, value.getTargetValue());
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            out[i] = value.getNextValue();
+    }
+
     inline void writeLine (float* buffer, int size, int& index, const float* in, int count) noexcept
     {
         const int first = std::min (count, size - index);
@@ -185,12 +197,11 @@ void StereoReverb::processBlock (float* left, float* right, int n) noexcept
     auto& delayed = scratch.delayed;
     alignas (16) float out[2][maxBlock];
     for (int i = 0; i < n; ++i)
-    {
         input[i] = (left[i] + right[i]) * gain;
-        damp[i] = damping.getNextValue();
+    fillNext (damping, damp, n);
+    fillNext (feedback, feedbackLevel, n);
+    for (int i = 0; i < n; ++i)
         undamp[i] = 1.0f - damp[i];
-        feedbackLevel[i] = feedback.getNextValue();
-    }
 
     for (size_t ch = 0; ch < 2; ++ch)
         for (size_t j = 0; j < (size_t) numCombs; ++j)
@@ -242,13 +253,14 @@ void StereoReverb::processBlock (float* left, float* right, int n) noexcept
         }
     }
 
+    alignas (16) float dry[maxBlock], wet1[maxBlock], wet2[maxBlock];
+    fillNext (dryGain, dry, n);
+    fillNext (wetGain1, wet1, n);
+    fillNext (wetGain2, wet2, n);
     for (int i = 0; i < n; ++i)
     {
-        const float dry = dryGain.getNextValue();
-        const float wet1 = wetGain1.getNextValue();
-        const float wet2 = wetGain2.getNextValue();
         const float outL = out[0][i], outR = out[1][i];
-        left[i] = outL * wet1 + outR * wet2 + left[i] * dry;
-        right[i] = outR * wet1 + outL * wet2 + right[i] * dry;
+        left[i] = outL * wet1[i] + outR * wet2[i] + left[i] * dry[i];
+        right[i] = outR * wet1[i] + outL * wet2[i] + right[i] * dry[i];
     }
 }
