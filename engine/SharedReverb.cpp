@@ -97,7 +97,27 @@ float SharedReverb::processWithinWindow (float* sendLeft, float* sendRight, int 
     int32_t held = gateSamplesLeft;
     float peak = 0.0f;
     float wetPeak = 0.0f;
-    for (int i = 0; i < n; ++i)
+    // With the gate's target the same all block long and the envelope already on it, the
+    // envelope stays exactly there: the gain is one constant and the loop has no chain.
+    const bool openAllBlock = ! gated || held >= n;
+    const bool closedAllBlock = gated && held <= 0;
+    const float steadyTarget = openAllBlock ? 1.0f : 0.0f;
+    if ((openAllBlock || closedAllBlock) && envelope == steadyTarget)
+    {
+        const float g = envelope * returnGain;
+        for (int i = 0; i < n; ++i)
+        {
+            wetPeak = std::max (wetPeak, std::max (std::abs (sendLeft[i]), std::abs (sendRight[i])));
+            const float wetL = sendLeft[i] * g;
+            const float wetR = sendRight[i] * g;
+            outLeft[i] += wetL;
+            outRight[i] += wetR;
+            peak = std::max (peak, std::max (std::abs (wetL), std::abs (wetR)));
+        }
+        if (held > 0)
+            held = std::max (held - n, 0);
+    }
+    else for (int i = 0; i < n; ++i)
     {
         wetPeak = std::max (wetPeak, std::max (std::abs (sendLeft[i]), std::abs (sendRight[i])));
         const float target = (! gated || held > 0) ? 1.0f : 0.0f;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 namespace
 {
     // juce::Reverb's own normalisation of tiny values: rounds to the grid of 0.1f's last bit.
@@ -96,6 +99,18 @@ namespace
         std::copy (buffer, buffer + (count - first), out + first);
     }
 
+    /** The smoothed value's next n steps; a value at rest is its target at every step. */
+    inline void fillNext (juce::SmoothedValue<float>& value, float* out, int n) noexcept
+    {
+        if (! value.isSmoothing())
+        {
+            std::fill_n (out, n, value.getTargetValue());
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            out[i] = value.getNextValue();
+    }
+
     inline void writeLine (float* buffer, int size, int& index, const float* in, int count) noexcept
     {
         const int first = std::min (count, size - index);
@@ -125,18 +140,68 @@ void StereoReverb::processStereo (float* left, float* right, int numSamples) noe
         processBlock (left + start, right + start, std::min (shortest, numSamples - start));
 }
 
+int StereoReverb::combFilters (const Lines& delayed, Lines& written, const float* input, const float* damp,
+                               const float* undamp, const float* feedbackLevel, int n) noexcept
+{
+    constexpr int groups = 2 * numCombs / 4;
+    __m128 last[groups];
+    for (int g = 0; g < groups; ++g)
+        last[g] = _mm_setr_ps (combLast[(size_t) (4 * g) / numCombs][(size_t) (4 * g) % numCombs],
+                               combLast[(size_t) (4 * g + 1) / numCombs][(size_t) (4 * g + 1) % numCombs],
+                               combLast[(size_t) (4 * g + 2) / numCombs][(size_t) (4 * g + 2) % numCombs],
+                               combLast[(size_t) (4 * g + 3) / numCombs][(size_t) (4 * g + 3) % numCombs]);
+    const __m128 tiny = _mm_set1_ps (0.1f);
+    const auto undenormaliseLanes = [tiny] (__m128 x) { return _mm_sub_ps (_mm_add_ps (x, tiny), tiny); };
+
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 in[groups][4]; // [group][sample]: the four combs of a group at one sample
+        for (int g = 0; g < groups; ++g)
+        {
+            for (int c = 0; c < 4; ++c)
+                in[g][c] = _mm_loadu_ps (delayed[(size_t) (4 * g + c)].data() + i);
+            _MM_TRANSPOSE4_PS (in[g][0], in[g][1], in[g][2], in[g][3]);
+        }
+        for (int k = 0; k < 4; ++k)
+        {
+            const __m128 dampK = _mm_set1_ps (damp[i + k]), undampK = _mm_set1_ps (undamp[i + k]);
+            const __m128 inputK = _mm_set1_ps (input[i + k]), feedbackK = _mm_set1_ps (feedbackLevel[i + k]);
+            for (int g = 0; g < groups; ++g)
+            {
+                last[g] = undenormaliseLanes (_mm_add_ps (_mm_mul_ps (in[g][k], undampK), _mm_mul_ps (last[g], dampK)));
+                in[g][k] = undenormaliseLanes (_mm_add_ps (inputK, _mm_mul_ps (last[g], feedbackK)));
+            }
+        }
+        for (int g = 0; g < groups; ++g)
+        {
+            _MM_TRANSPOSE4_PS (in[g][0], in[g][1], in[g][2], in[g][3]);
+            for (int c = 0; c < 4; ++c)
+                _mm_storeu_ps (written[(size_t) (4 * g + c)].data() + i, in[g][c]);
+        }
+    }
+
+    for (int g = 0; g < groups; ++g)
+    {
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, last[g]);
+        for (int c = 0; c < 4; ++c)
+            combLast[(size_t) (4 * g + c) / numCombs][(size_t) (4 * g + c) % numCombs] = lanes[c];
+    }
+    return i;
+}
+
 void StereoReverb::processBlock (float* left, float* right, int n) noexcept
 {
     alignas (16) float input[maxBlock], damp[maxBlock], undamp[maxBlock], feedbackLevel[maxBlock];
     auto& delayed = scratch.delayed;
     alignas (16) float out[2][maxBlock];
     for (int i = 0; i < n; ++i)
-    {
         input[i] = (left[i] + right[i]) * gain;
-        damp[i] = damping.getNextValue();
+    fillNext (damping, damp, n);
+    fillNext (feedback, feedbackLevel, n);
+    for (int i = 0; i < n; ++i)
         undamp[i] = 1.0f - damp[i];
-        feedbackLevel[i] = feedback.getNextValue();
-    }
 
     for (size_t ch = 0; ch < 2; ++ch)
         for (size_t j = 0; j < (size_t) numCombs; ++j)
@@ -145,25 +210,24 @@ void StereoReverb::processBlock (float* left, float* right, int n) noexcept
             readLine (line.buffer, line.size, line.index, delayed[ch * numCombs + j].data(), n);
         }
 
-    // The combs' filters, all sixteen at once: one recurrence each.
+    // The combs' filters and their feedback, all sixteen at once: per sample, four vectors of
+    // four combs each, one recurrence per lane.
+    auto& written = scratch.written;
+    const int vectorised = combFilters (delayed, written, input, damp, undamp, feedbackLevel, n);
     float last[2 * numCombs];
     for (size_t c = 0; c < 2 * (size_t) numCombs; ++c)
         last[c] = combLast[c / numCombs][c % numCombs];
-    auto& written = scratch.written;
-    for (int i = 0; i < n; ++i)
+    for (int i = vectorised; i < n; ++i)
         for (size_t c = 0; c < 2 * (size_t) numCombs; ++c)
         {
-            last[c] = undenormalise ((delayed[c][i] * undamp[i]) + (last[c] * damp[i]));
-            written[c][i] = last[c];
+            last[c] = undenormalise ((delayed[c][(size_t) i] * undamp[i]) + (last[c] * damp[i]));
+            written[c][(size_t) i] = undenormalise (input[i] + (last[c] * feedbackLevel[i]));
         }
     for (size_t c = 0; c < 2 * (size_t) numCombs; ++c)
     {
         combLast[c / numCombs][c % numCombs] = last[c];
-        float* temp = written[c].data();
-        for (int i = 0; i < n; ++i)
-            temp[i] = undenormalise (input[i] + (temp[i] * feedbackLevel[i]));
         auto& line = combs[c / numCombs][c % numCombs];
-        writeLine (line.buffer, line.size, line.index, temp, n);
+        writeLine (line.buffer, line.size, line.index, written[c].data(), n);
     }
 
     for (size_t ch = 0; ch < 2; ++ch)
@@ -189,13 +253,14 @@ void StereoReverb::processBlock (float* left, float* right, int n) noexcept
         }
     }
 
+    alignas (16) float dry[maxBlock], wet1[maxBlock], wet2[maxBlock];
+    fillNext (dryGain, dry, n);
+    fillNext (wetGain1, wet1, n);
+    fillNext (wetGain2, wet2, n);
     for (int i = 0; i < n; ++i)
     {
-        const float dry = dryGain.getNextValue();
-        const float wet1 = wetGain1.getNextValue();
-        const float wet2 = wetGain2.getNextValue();
         const float outL = out[0][i], outR = out[1][i];
-        left[i] = outL * wet1 + outR * wet2 + left[i] * dry;
-        right[i] = outR * wet1 + outL * wet2 + right[i] * dry;
+        left[i] = outL * wet1[i] + outR * wet2[i] + left[i] * dry[i];
+        right[i] = outR * wet1[i] + outL * wet2[i] + right[i] * dry[i];
     }
 }

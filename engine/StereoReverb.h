@@ -26,7 +26,13 @@ private:
     static constexpr int numCombs = 8;
     static constexpr int maxBlock = 256;
 
+    using Lines = std::array<std::array<float, maxBlock>, 2 * numCombs>;
+
     void processBlock (float* left, float* right, int n) noexcept;
+    /** Steps the combs' filters and feedback over whole groups of four samples and returns how
+        many it stepped; the last state goes back to combLast. */
+    int combFilters (const Lines& delayed, Lines& written, const float* input, const float* damp,
+                     const float* undamp, const float* feedbackLevel, int n) noexcept;
 
     static constexpr int numAllPasses = 4;
 
@@ -45,8 +51,8 @@ private:
     std::array<std::array<DelayLine, numAllPasses>, 2> allPasses {};
     struct Scratch
     {
-        std::array<std::array<float, maxBlock>, 2 * numCombs> delayed; // what each comb reads
-        std::array<std::array<float, maxBlock>, 2 * numCombs> written; // and writes back
+        Lines delayed; // what each comb reads
+        Lines written; // and writes back
     };
     Scratch scratch;
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;

@@ -185,6 +185,26 @@ namespace
 #endif
     }
 
+    /** sin (2 pi x) for x in [0, 1]: x folded into a quarter turn about 0 (each step exact),
+        then the odd Taylor series to z^13, whose truncation stays below 1e-9 there. Cheaper than
+        a general sine, which must reduce any argument. */
+    inline Floats sinOfTurns (Floats x) noexcept
+    {
+        const Floats one (1.0f), half (0.5f), quarter (0.25f);
+        const Floats centred = xsimd::select (x >= half, x - one, x); // [-0.5, 0.5)
+        const Floats folded = xsimd::select (centred > quarter, half - centred,
+                                             xsimd::select (centred < -quarter, -half - centred, centred));
+        const Floats z = folded * Floats (twoPi);
+        const Floats z2 = z * z;
+        Floats p (1.0f / 6227020800.0f);
+        p = p * z2 + Floats (-1.0f / 39916800.0f);
+        p = p * z2 + Floats (1.0f / 362880.0f);
+        p = p * z2 + Floats (-1.0f / 5040.0f);
+        p = p * z2 + Floats (1.0f / 120.0f);
+        p = p * z2 + Floats (-1.0f / 6.0f);
+        return z + z * z2 * p;
+    }
+
     /** The lane sums of floatWidth consecutive samples' partial vectors, one sample per lane. */
     template <int FB>
     struct SampleSums
@@ -243,7 +263,6 @@ namespace
             freq[b] = Doubles::load_aligned (p.freq + b * doubleWidth);
         }
         const Doubles one (1.0);
-        const Floats angle (twoPi);
 
         SampleSums<FB> sums;
         int written = from;
@@ -253,7 +272,7 @@ namespace
             Floats sine[floatBatches];
             toFloats<DB> (sine, phase);
             for (int b = 0; b < FB; ++b)
-                sine[b] = xsimd::sin (angle * sine[b]);
+                sine[b] = sinOfTurns (sine[b]);
             for (int b = 0; b < DB; ++b)
             {
                 const Doubles next = phase[b] + freq[b] * m;
