@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace outputStage
@@ -11,9 +12,10 @@ namespace outputStage
     }
 
     /** Passes |x| <= 0.8 unchanged and bends louder samples smoothly towards, never past, 1. */
+    constexpr float knee = 0.8f;
+
     inline float softClip (float x) noexcept
     {
-        constexpr float knee = 0.8f;
         constexpr float k = 1.0f - knee;
         const float magnitude = std::abs (x);
         if (magnitude <= knee)
@@ -21,10 +23,23 @@ namespace outputStage
         return std::copysign (knee + k * std::tanh ((magnitude - knee) / k), x);
     }
 
-    /** Scales n samples by a fixed gain and soft-clips them, in place. */
+    /** Scales n samples by a fixed gain and soft-clips them, in place. Runs of samples that all
+        stay below the knee are only scaled, in a loop without branches. */
     inline void applyGainAndClip (float* samples, int n, float gain) noexcept
     {
-        for (int i = 0; i < n; ++i)
-            samples[i] = softClip (samples[i] * gain);
+        constexpr int run = 64;
+        for (int start = 0; start < n; start += run)
+        {
+            const int end = std::min (n, start + run);
+            bool belowKnee = true;
+            for (int i = start; i < end; ++i)
+                belowKnee &= std::abs (samples[i] * gain) <= knee;
+            if (belowKnee)
+                for (int i = start; i < end; ++i)
+                    samples[i] *= gain;
+            else
+                for (int i = start; i < end; ++i)
+                    samples[i] = softClip (samples[i] * gain);
+        }
     }
 }

@@ -765,13 +765,16 @@ namespace
 
     // ---- swell ---------------------------------------------------------------------------
 
-    struct StereoSample
+    /** One Swell sample's parts before its sines and saturation, which run over the chunk. */
+    struct SwellParts
     {
-        float left = 0.0f;
-        float right = 0.0f;
+        float riseCentre[maxChunk], riseSide[maxChunk];
+        float toneAngle[maxChunk], toneScale[maxChunk];
+        float hitAngle[maxChunk], hitNoise[maxChunk], hitAmp[maxChunk], hitLevel[maxChunk];
+        float gain[maxChunk];
     };
 
-    void addRise (Voice& v, int32_t n, float q, float sampleRate, NoiseSource& random, StereoSample& out) noexcept
+    void addRise (Voice& v, int32_t n, float q, float sampleRate, NoiseSource& random, SwellParts& parts, int i) noexcept
     {
         constexpr float riserDamping = 0.8333333f;
         if (n % 16 == 0)
@@ -780,20 +783,18 @@ namespace
             setFilterCoefficients (v.riserFilterA, cutoff, riserDamping, sampleRate);
             setFilterCoefficients (v.riserFilterB, 1.1f * cutoff, riserDamping, sampleRate);
         }
-        const float centre = 1.6f * q * v.noiseLevel * tick (v.riserFilterA, random.white()).bandPass;
-        const float side = q * v.noiseLevel * tick (v.riserFilterB, random.white()).bandPass;
+        parts.riseCentre[i] = 1.6f * q * v.noiseLevel * tick (v.riserFilterA, random.white()).bandPass;
+        parts.riseSide[i] = q * v.noiseLevel * tick (v.riserFilterB, random.white()).bandPass;
 
         const float frequency = v.riserStart * ::powf (v.riserEnd / v.riserStart, q);
         v.phase[1] += (double) frequency / (double) sampleRate;
         if (v.phase[1] >= 1.0)
             v.phase[1] -= ::floor (v.phase[1]);
-        const float tone = ::sinf (twoPi * (float) v.phase[1]) * q * v.riserLevel;
-
-        out.left += centre + side + tone;
-        out.right += centre - side + tone;
+        parts.toneAngle[i] = twoPi * (float) v.phase[1];
+        parts.toneScale[i] = q * v.riserLevel;
     }
 
-    bool addHit (Voice& v, int32_t h, NoiseSource& random, StereoSample& out) noexcept
+    bool addHit (Voice& v, int32_t h, NoiseSource& random, SwellParts& parts, int i) noexcept
     {
         const float u0 = (float) h / v.sweepSamples;
         const float u = u0 < 1.0f ? u0 : 1.0f;
@@ -801,22 +802,27 @@ namespace
         v.phase[0] += ((double) v.sweepStart - (double) v.sweepEnd) * falling * falling + (double) v.sweepEnd;
         if (v.phase[0] >= 1.0)
             v.phase[0] -= ::floor (v.phase[0]);
-        const float e = ::sinf (twoPi * (float) v.phase[0]);
-        const float a = v.partialAmp[0];
+        parts.hitAngle[i] = twoPi * (float) v.phase[0];
+        parts.hitAmp[i] = v.partialAmp[0];
         v.partialAmp[0] *= v.partialDecay[0];
 
         const float noise = tick (v.noiseFilter, random.white()).bandPass;
-        const float w = ::tanhf (1.3f * (1.5f * v.noiseLevel * v.noiseEnvelope * noise + e * a)) * v.hitLevel;
+        parts.hitNoise[i] = 1.5f * v.noiseLevel * v.noiseEnvelope * noise;
+        parts.hitLevel[i] = v.hitLevel;
         v.noiseEnvelope *= v.noiseDecay;
-        out.left += w;
-        out.right += w;
         return v.hitLevel <= 0.0f || (! (v.partialAmp[0] > silence) && ! (v.noiseEnvelope > silence));
     }
 
-    void renderSwell (Voice& v, float* left, float* right, int n, float sampleRate, NoiseSource& random) noexcept
+    /** Steps the Swell's draws, filters, phases and envelopes one sample at a time, each sample's
+        parts into the chunk's arrays; returns how many samples it stepped. */
+    int stepSwell (Voice& v, int n, float sampleRate, NoiseSource& random, SwellParts& parts) noexcept
     {
-        for (int i = 0; i < n && v.active; ++i)
+        int i = 0;
+        for (; i < n && v.active; ++i)
         {
+            parts.riseCentre[i] = parts.riseSide[i] = parts.toneScale[i] = parts.toneAngle[i] = 0.0f;
+            parts.hitAngle[i] = parts.hitNoise[i] = parts.hitAmp[i] = parts.hitLevel[i] = 0.0f;
+            parts.gain[i] = 0.0f;
             if (v.delaySamples > 0)
             {
                 --v.delaySamples;
@@ -825,28 +831,52 @@ namespace
             const int32_t position = v.age++;
             const int32_t length = v.swellLength;
             const float t = (float) position / (float) length;
-            StereoSample y;
             bool ended = false;
             if (! v.reverse)
             {
                 if (position < length)
-                    addRise (v, position, ::powf (t, v.swellPower), sampleRate, random, y);
+                    addRise (v, position, ::powf (t, v.swellPower), sampleRate, random, parts, i);
                 else
-                    ended = addHit (v, position - length, random, y);
+                    ended = addHit (v, position - length, random, parts, i);
             }
             else
             {
                 if (position < length)
-                    addRise (v, position, ::powf (1.0f - t, v.swellPower), sampleRate, random, y);
-                const bool hitEnded = addHit (v, position, random, y);
+                    addRise (v, position, ::powf (1.0f - t, v.swellPower), sampleRate, random, parts, i);
+                const bool hitEnded = addHit (v, position, random, parts, i);
                 ended = position >= length && hitEnded;
             }
-            const float amp = v.gain * v.releaseEnvelope;
+            parts.gain[i] = v.gain * v.releaseEnvelope;
             v.releaseEnvelope *= v.releaseCoef;
-            left[i] += y.left * amp * v.panLeft;
-            right[i] += y.right * amp * v.panRight;
             if (ended || ! (v.releaseEnvelope > silence))
                 v.active = false;
+        }
+        return i;
+    }
+
+    void renderSwell (Voice& v, float* left, float* right, int n, float sampleRate, NoiseSource& random) noexcept
+    {
+        alignas (32) SwellParts parts;
+        const int count = stepSwell (v, n, sampleRate, random, parts);
+        const int padded = (count + floatWidth - 1) / floatWidth * floatWidth;
+        for (int i = count; i < padded; ++i)
+            parts.toneAngle[i] = parts.toneScale[i] = parts.hitAngle[i] = parts.hitNoise[i] = parts.hitAmp[i] = parts.hitLevel[i] = 0.0f;
+
+        // The sines and the hit's saturation, a vector of samples at a time.
+        alignas (32) float tone[maxChunk], hit[maxChunk];
+        for (int i = 0; i < padded; i += floatWidth)
+        {
+            const auto load = [i] (const float* x) { return Floats::load_unaligned (x + i); };
+            (xsimd::sin (load (parts.toneAngle)) * load (parts.toneScale)).store_aligned (tone + i);
+            const Floats drive = load (parts.hitNoise) + xsimd::sin (load (parts.hitAngle)) * load (parts.hitAmp);
+            (xsimd::tanh (Floats (1.3f) * drive) * load (parts.hitLevel)).store_aligned (hit + i);
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            const float riseLeft = parts.riseCentre[i] + parts.riseSide[i] + tone[i];
+            const float riseRight = parts.riseCentre[i] - parts.riseSide[i] + tone[i];
+            left[i] += (riseLeft + hit[i]) * parts.gain[i] * v.panLeft;
+            right[i] += (riseRight + hit[i]) * parts.gain[i] * v.panRight;
         }
     }
 }
