@@ -29,6 +29,7 @@ set(ODACHRON_TEST_SOURCES_core
     tests/support/AllocationCounter.cpp
     tests/support/BufferMeasures.h
     tests/support/CoreTestMain.cpp
+    tests/support/FileSizeLimit.h
     tests/support/IdenticalBuffers.h
     tests/support/PlainParameterValues.h)
 set(ODACHRON_TEST_SOURCES_plugin
@@ -156,7 +157,6 @@ odachron_add_test_program(editor LAYER editor WINDOWS SOURCES
     editor/PresetBarTest.cpp
     editor/WaveViewTest.cpp
     editor/WindowHarnessTest.cpp
-    support/FileSizeLimit.h
     support/WavFileCheck.h)
 
 include(HostTests)

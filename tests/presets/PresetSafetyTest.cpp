@@ -1,9 +1,8 @@
 #include "PresetFixture.h"
+#include "support/FileSizeLimit.h"
 
-#include <csignal>
 #include <sys/stat.h>
 #include <future>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -125,31 +124,6 @@ TEST_F (PresetSafety, NonFiniteOrTextValuesInAPresetOrAStateTakeTheDefault)
     }
 }
 
-namespace
-{
-    /** Makes every write beyond limit bytes fail with EFBIG for the lifetime of the object;
-        unlike permission bits this also holds for root. */
-    struct FileSizeLimit
-    {
-        explicit FileSizeLimit (rlim_t limit)
-        {
-            getrlimit (RLIMIT_FSIZE, &saved);
-            previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-            rlimit lowered = saved;
-            lowered.rlim_cur = limit;
-            ok = setrlimit (RLIMIT_FSIZE, &lowered) == 0;
-        }
-        ~FileSizeLimit()
-        {
-            setrlimit (RLIMIT_FSIZE, &saved);
-            std::signal (SIGXFSZ, previousHandler);
-        }
-        rlimit saved {};
-        void (*previousHandler) (int) = nullptr;
-        bool ok = false;
-    };
-}
-
 TEST_F (PresetSafety, AFailedSaveOverAPresetKeepsTheOldFileWhole)
 {
     setPlain ("odaikoTune", 70.0f);
@@ -162,7 +136,7 @@ TEST_F (PresetSafety, AFailedSaveOverAPresetKeepsTheOldFileWhole)
     presets().currentName = "Other";
     {
         FileSizeLimit limit (1024);
-        ASSERT_TRUE (limit.ok);
+        ASSERT_TRUE (limit.applied());
         EXPECT_FALSE (presets().savePreset ("Keep"));
     }
     EXPECT_EQ (presets().currentName, "Other");

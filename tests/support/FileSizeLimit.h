@@ -14,7 +14,7 @@ public:
         getrlimit (RLIMIT_FSIZE, &previous);
         rlimit limited = previous;
         limited.rlim_cur = bytes;
-        setrlimit (RLIMIT_FSIZE, &limited);
+        limitSet = setrlimit (RLIMIT_FSIZE, &limited) == 0;
     }
 
     ~FileSizeLimit()
@@ -23,10 +23,14 @@ public:
         std::signal (SIGXFSZ, previousHandler);
     }
 
+    /** False when the system refused the limit, so the test would prove nothing. */
+    bool applied() const noexcept { return limitSet; }
+
     FileSizeLimit (const FileSizeLimit&) = delete;
     FileSizeLimit& operator= (const FileSizeLimit&) = delete;
 
 private:
     rlimit previous {};
     void (*previousHandler) (int) = SIG_DFL;
+    bool limitSet = false;
 };
