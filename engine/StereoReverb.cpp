@@ -1,5 +1,8 @@
 #include "engine/StereoReverb.h"
 
+#include "engine/ReverbCombs.h"
+#include "engine/VoiceKernels.h"
+
 #include <algorithm>
 
 #include <emmintrin.h>
@@ -21,6 +24,7 @@ namespace
 }
 
 StereoReverb::StereoReverb()
+    : wideVectors (voiceKernels::chosenSet() == VoiceKernelSet::avx2)
 {
     setParameters (juce::Reverb::Parameters());
     setSampleRate (44100.0);
@@ -53,9 +57,9 @@ void StereoReverb::setSampleRate (double sampleRate)
     {
         const int spread = ch * stereoSpread;
         for (int i = 0; i < numCombs; ++i)
-            total += (size_t) (combSizes[(size_t) ch][(size_t) i] = (intSampleRate * (combTunings[i] + spread)) / 44100);
+            total += (size_t) (combSizes[(size_t) ch][(size_t) i] = std::max ((intSampleRate * (combTunings[i] + spread)) / 44100, 1)) + maxBlock;
         for (int i = 0; i < numAllPasses; ++i)
-            total += (size_t) (allPassSizes[(size_t) ch][(size_t) i] = (intSampleRate * (allPassTunings[i] + spread)) / 44100);
+            total += (size_t) (allPassSizes[(size_t) ch][(size_t) i] = std::max ((intSampleRate * (allPassTunings[i] + spread)) / 44100, 1)) + maxBlock;
     }
     storage.assign (total, 0.0f);
     float* next = storage.data();
@@ -64,14 +68,25 @@ void StereoReverb::setSampleRate (double sampleRate)
         for (size_t i = 0; i < (size_t) numCombs; ++i)
         {
             combs[ch][i] = { next, combSizes[ch][i], 0 };
-            next += combSizes[ch][i];
+            next += combSizes[ch][i] + maxBlock;
         }
         for (size_t i = 0; i < (size_t) numAllPasses; ++i)
         {
             allPasses[ch][i] = { next, allPassSizes[ch][i], 0 };
-            next += allPassSizes[ch][i];
+            next += allPassSizes[ch][i] + maxBlock;
         }
     }
+
+    // A stretch no longer than the shortest line reads only what was written before it; a
+    // whole number of vectors where possible.
+    int shortest = maxBlock;
+    for (const auto* lines : { &combSizes[0], &combSizes[1] })
+        for (const int size : *lines)
+            shortest = std::min (shortest, size);
+    for (const auto* lines : { &allPassSizes[0], &allPassSizes[1] })
+        for (const int size : *lines)
+            shortest = std::min (shortest, size);
+    longestStretch = std::max (shortest >= 8 ? shortest / 8 * 8 : shortest, 1);
     reset();
 
     const double smoothTime = 0.01;
@@ -85,20 +100,11 @@ void StereoReverb::setSampleRate (double sampleRate)
 void StereoReverb::reset() noexcept
 {
     std::fill (storage.begin(), storage.end(), 0.0f);
-    for (auto& channel : combLast)
-        channel.fill (0.0f);
+    combLast.fill (0.0f);
 }
 
 namespace
 {
-    /** Copies count values of a delay line from its index on, wrapping at its end. */
-    inline void readLine (const float* buffer, int size, int index, float* out, int count) noexcept
-    {
-        const int first = std::min (count, size - index);
-        std::copy (buffer + index, buffer + index + first, out);
-        std::copy (buffer, buffer + (count - first), out + first);
-    }
-
     /** The smoothed value's next n steps; a value at rest is its target at every step. */
     inline void fillNext (juce::SmoothedValue<float>& value, float* out, int n) noexcept
     {
@@ -111,90 +117,117 @@ namespace
             out[i] = value.getNextValue();
     }
 
-    inline void writeLine (float* buffer, int size, int& index, const float* in, int count) noexcept
+    inline __m128 undenormaliseLanes (__m128 x) noexcept
     {
-        const int first = std::min (count, size - index);
-        std::copy (in, in + first, buffer + index);
-        std::copy (in + first, in + count, buffer);
-        index += count;
-        if (index >= size)
-            index -= size;
+        const __m128 tiny = _mm_set1_ps (0.1f);
+        return _mm_sub_ps (_mm_add_ps (x, tiny), tiny);
     }
+}
+
+void StereoReverb::DelayLine::written (int n) noexcept
+{
+    const int end = index + n;
+    if (end > size) // cells past the end belong at the start
+        std::copy (buffer + size, buffer + end, buffer);
+    if (index < maxBlock) // cells at the start are mirrored past the end
+        std::copy (buffer + index, buffer + std::min ({ end, size, maxBlock }), buffer + index + size);
+    index = end >= size ? end - size : end;
 }
 
 void StereoReverb::processStereo (float* left, float* right, int numSamples) noexcept
 {
-    // Within a block no longer than the shortest delay line, every value a line reads was
-    // written before the block, so each stage runs over the whole block in turn; only the combs'
-    // one-pole filters step sample by sample. Each sample's arithmetic is juce::Reverb's.
-    int shortest = maxBlock;
-    for (const auto& channel : allPasses)
-        for (const auto& line : channel)
-            shortest = std::min (shortest, line.size);
-    for (const auto& channel : combs)
-        for (const auto& line : channel)
-            shortest = std::min (shortest, line.size);
-    shortest = std::max (shortest, 1);
-
-    for (int start = 0; start < numSamples; start += shortest)
-        processBlock (left + start, right + start, std::min (shortest, numSamples - start));
+    // Within a stretch no longer than the shortest delay line, every value a line reads was
+    // written before the stretch, so each stage runs over the whole stretch in turn, reading
+    // and writing its lines in place; only the combs' one-pole filters step sample by sample.
+    // Each sample's arithmetic is juce::Reverb's.
+    for (int start = 0; start < numSamples;)
+    {
+        const int n = std::min (numSamples - start, longestStretch);
+        processStretch (left + start, right + start, n);
+        start += n;
+    }
 }
 
-int StereoReverb::combFilters (const Lines& delayed, Lines& written, const float* input, const float* damp,
-                               const float* undamp, const float* feedbackLevel, int n) noexcept
+void StereoReverb::combFilters (const float* input, const float* damp, const float* undamp,
+                                const float* feedbackLevel, float (&sums)[2][maxBlock], int n) noexcept
 {
-    constexpr int groups = 2 * numCombs / 4;
-    __m128 last[groups];
-    for (int g = 0; g < groups; ++g)
-        last[g] = _mm_setr_ps (combLast[(size_t) (4 * g) / numCombs][(size_t) (4 * g) % numCombs],
-                               combLast[(size_t) (4 * g + 1) / numCombs][(size_t) (4 * g + 1) % numCombs],
-                               combLast[(size_t) (4 * g + 2) / numCombs][(size_t) (4 * g + 2) % numCombs],
-                               combLast[(size_t) (4 * g + 3) / numCombs][(size_t) (4 * g + 3) % numCombs]);
-    const __m128 tiny = _mm_set1_ps (0.1f);
-    const auto undenormaliseLanes = [tiny] (__m128 x) { return _mm_sub_ps (_mm_add_ps (x, tiny), tiny); };
+    constexpr int lines = 2 * numCombs;
+    constexpr int groups = lines / 4;
+    float* at[lines];
+    for (size_t c = 0; c < (size_t) lines; ++c)
+        at[c] = combs[c / numCombs][c % numCombs].stretch();
+    float* const last = combLast.data();
 
     int i = 0;
+    if (wideVectors)
+        i = reverbCombs::stepAvx2 ({ at, last, input, damp, undamp, feedbackLevel, sums[0], sums[1], n });
+
+    __m128 state[groups];
+    for (int g = 0; g < groups; ++g)
+        state[g] = _mm_loadu_ps (last + 4 * g);
+
     for (; i + 4 <= n; i += 4)
     {
-        __m128 in[groups][4]; // [group][sample]: the four combs of a group at one sample
+        // [group][comb within it]: four samples of one comb, then, transposed, four combs at
+        // one sample.
+        __m128 in[groups][4];
         for (int g = 0; g < groups; ++g)
-        {
             for (int c = 0; c < 4; ++c)
-                in[g][c] = _mm_loadu_ps (delayed[(size_t) (4 * g + c)].data() + i);
-            _MM_TRANSPOSE4_PS (in[g][0], in[g][1], in[g][2], in[g][3]);
+                in[g][c] = _mm_loadu_ps (at[4 * g + c] + i);
+
+        // Each channel's combs summed in juce::Reverb's order, starting from zero.
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            __m128 sum = _mm_setzero_ps();
+            for (int c = 0; c < numCombs; ++c)
+                sum = _mm_add_ps (sum, in[(ch * numCombs + c) / 4][c % 4]);
+            _mm_store_ps (sums[ch] + i, sum);
         }
+
+        for (int g = 0; g < groups; ++g)
+            _MM_TRANSPOSE4_PS (in[g][0], in[g][1], in[g][2], in[g][3]);
         for (int k = 0; k < 4; ++k)
         {
             const __m128 dampK = _mm_set1_ps (damp[i + k]), undampK = _mm_set1_ps (undamp[i + k]);
             const __m128 inputK = _mm_set1_ps (input[i + k]), feedbackK = _mm_set1_ps (feedbackLevel[i + k]);
             for (int g = 0; g < groups; ++g)
             {
-                last[g] = undenormaliseLanes (_mm_add_ps (_mm_mul_ps (in[g][k], undampK), _mm_mul_ps (last[g], dampK)));
-                in[g][k] = undenormaliseLanes (_mm_add_ps (inputK, _mm_mul_ps (last[g], feedbackK)));
+                state[g] = undenormaliseLanes (_mm_add_ps (_mm_mul_ps (in[g][k], undampK), _mm_mul_ps (state[g], dampK)));
+                in[g][k] = undenormaliseLanes (_mm_add_ps (inputK, _mm_mul_ps (state[g], feedbackK)));
             }
         }
         for (int g = 0; g < groups; ++g)
         {
             _MM_TRANSPOSE4_PS (in[g][0], in[g][1], in[g][2], in[g][3]);
             for (int c = 0; c < 4; ++c)
-                _mm_storeu_ps (written[(size_t) (4 * g + c)].data() + i, in[g][c]);
+                _mm_storeu_ps (at[4 * g + c] + i, in[g][c]);
         }
     }
-
     for (int g = 0; g < groups; ++g)
-    {
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, last[g]);
-        for (int c = 0; c < 4; ++c)
-            combLast[(size_t) (4 * g + c) / numCombs][(size_t) (4 * g + c) % numCombs] = lanes[c];
-    }
-    return i;
+        _mm_storeu_ps (last + 4 * g, state[g]);
+
+    for (; i < n; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float sum = 0.0f;
+            for (int c = ch * numCombs; c < (ch + 1) * numCombs; ++c)
+            {
+                const float delayed = at[c][i];
+                sum += delayed;
+                last[c] = undenormalise ((delayed * undamp[i]) + (last[c] * damp[i]));
+                at[c][i] = undenormalise (input[i] + (last[c] * feedbackLevel[i]));
+            }
+            sums[ch][i] = sum;
+        }
+
+    for (auto& channel : combs)
+        for (auto& line : channel)
+            line.written (n);
 }
 
-void StereoReverb::processBlock (float* left, float* right, int n) noexcept
+void StereoReverb::processStretch (float* left, float* right, int n) noexcept
 {
     alignas (16) float input[maxBlock], damp[maxBlock], undamp[maxBlock], feedbackLevel[maxBlock];
-    auto& delayed = scratch.delayed;
     alignas (16) float out[2][maxBlock];
     for (int i = 0; i < n; ++i)
         input[i] = (left[i] + right[i]) * gain;
@@ -203,53 +236,29 @@ void StereoReverb::processBlock (float* left, float* right, int n) noexcept
     for (int i = 0; i < n; ++i)
         undamp[i] = 1.0f - damp[i];
 
-    for (size_t ch = 0; ch < 2; ++ch)
-        for (size_t j = 0; j < (size_t) numCombs; ++j)
-        {
-            const auto& line = combs[ch][j];
-            readLine (line.buffer, line.size, line.index, delayed[ch * numCombs + j].data(), n);
-        }
+    combFilters (input, damp, undamp, feedbackLevel, out, n);
 
-    // The combs' filters and their feedback, all sixteen at once: per sample, four vectors of
-    // four combs each, one recurrence per lane.
-    auto& written = scratch.written;
-    const int vectorised = combFilters (delayed, written, input, damp, undamp, feedbackLevel, n);
-    float last[2 * numCombs];
-    for (size_t c = 0; c < 2 * (size_t) numCombs; ++c)
-        last[c] = combLast[c / numCombs][c % numCombs];
-    for (int i = vectorised; i < n; ++i)
-        for (size_t c = 0; c < 2 * (size_t) numCombs; ++c)
-        {
-            last[c] = undenormalise ((delayed[c][(size_t) i] * undamp[i]) + (last[c] * damp[i]));
-            written[c][(size_t) i] = undenormalise (input[i] + (last[c] * feedbackLevel[i]));
-        }
-    for (size_t c = 0; c < 2 * (size_t) numCombs; ++c)
-    {
-        combLast[c / numCombs][c % numCombs] = last[c];
-        auto& line = combs[c / numCombs][c % numCombs];
-        writeLine (line.buffer, line.size, line.index, written[c].data(), n);
-    }
-
+    const int vectorEnd = n / 4 * 4;
     for (size_t ch = 0; ch < 2; ++ch)
     {
         float* sum = out[ch];
-        std::fill_n (sum, n, 0.0f);
-        for (size_t j = 0; j < (size_t) numCombs; ++j)
-        {
-            const float* d = delayed[ch * numCombs + j].data();
-            for (int i = 0; i < n; ++i)
-                sum[i] += d[i];
-        }
         for (auto& line : allPasses[ch])
         {
-            alignas (16) float buffered[maxBlock], temp[maxBlock];
-            readLine (line.buffer, line.size, line.index, buffered, n);
-            for (int i = 0; i < n; ++i)
+            float* at = line.stretch();
+            const __m128 half = _mm_set1_ps (0.5f);
+            for (int i = 0; i < vectorEnd; i += 4)
             {
-                temp[i] = undenormalise (sum[i] + (buffered[i] * 0.5f));
-                sum[i] = buffered[i] - sum[i];
+                const __m128 buffered = _mm_loadu_ps (at + i), s = _mm_load_ps (sum + i);
+                _mm_storeu_ps (at + i, undenormaliseLanes (_mm_add_ps (s, _mm_mul_ps (buffered, half))));
+                _mm_store_ps (sum + i, _mm_sub_ps (buffered, s));
             }
-            writeLine (line.buffer, line.size, line.index, temp, n);
+            for (int i = vectorEnd; i < n; ++i)
+            {
+                const float buffered = at[i];
+                at[i] = undenormalise (sum[i] + (buffered * 0.5f));
+                sum[i] = buffered - sum[i];
+            }
+            line.written (n);
         }
     }
 

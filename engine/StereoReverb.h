@@ -7,8 +7,9 @@
 
 /** The freeverb design of juce::Reverb (eight combs and four all-passes per channel, the same
     tunings, smoothing and gains), computed exactly as juce::Reverb computes it, sample for
-    sample; only the delay lines step without a division per sample, which makes it several
-    times faster. Same interface as the parts of juce::Reverb the engine uses. */
+    sample. Only the order of the work differs: the delay lines are read and written in place a
+    stretch at a time, the sixteen combs side by side in vectors, which makes it several times
+    faster. Same interface as the parts of juce::Reverb the engine uses. */
 class StereoReverb
 {
 public:
@@ -26,34 +27,36 @@ private:
     static constexpr int numCombs = 8;
     static constexpr int maxBlock = 256;
 
-    using Lines = std::array<std::array<float, maxBlock>, 2 * numCombs>;
-
-    void processBlock (float* left, float* right, int n) noexcept;
-    /** Steps the combs' filters and feedback over whole groups of four samples and returns how
-        many it stepped; the last state goes back to combLast. */
-    int combFilters (const Lines& delayed, Lines& written, const float* input, const float* damp,
-                     const float* undamp, const float* feedbackLevel, int n) noexcept;
+    /** Processes n samples, at most the shortest delay line. */
+    void processStretch (float* left, float* right, int n) noexcept;
+    /** Steps all sixteen combs over n samples in place, and sums each channel's eight comb
+        outputs into sums. */
+    void combFilters (const float* input, const float* damp, const float* undamp, const float* feedbackLevel,
+                      float (&sums)[2][maxBlock], int n) noexcept;
 
     static constexpr int numAllPasses = 4;
 
+    /** A circular delay line whose first cells are mirrored past its end, so that any stretch
+        of up to maxBlock cells from the index on lies in one piece of memory. */
     struct DelayLine
     {
-        float* buffer = nullptr;
+        float* buffer = nullptr; // size + maxBlock cells
         int size = 0;
         int index = 0;
+
+        float* stretch() const noexcept { return buffer + index; }
+        /** After n cells from the index on were written: copies them to where they belong or
+            to their mirror, and moves the index on. */
+        void written (int n) noexcept;
     };
 
+    const bool wideVectors; // the combs eight samples at a time, with AVX2
     juce::Reverb::Parameters parameters;
     float gain = 0.015f;
     std::vector<float> storage;
     std::array<std::array<DelayLine, numCombs>, 2> combs {};
-    std::array<std::array<float, numCombs>, 2> combLast {};
+    std::array<float, 2 * numCombs> combLast {}; // each comb's filter state, left's combs first
     std::array<std::array<DelayLine, numAllPasses>, 2> allPasses {};
-    struct Scratch
-    {
-        Lines delayed; // what each comb reads
-        Lines written; // and writes back
-    };
-    Scratch scratch;
+    int longestStretch = 1;
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
 };
