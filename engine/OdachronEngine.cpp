@@ -244,10 +244,12 @@ void OdachronEngine::render (EngineOutputs& outputs, int numSamples)
 void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noexcept
 {
     const auto count = (size_t) n;
+    // Only what the last chunks wrote needs clearing: a pad nothing sounded on kept its zeros.
     for (size_t pad = 0; pad < pads.size(); ++pad)
     {
-        std::fill_n (scratchLeft[pad].begin(), count, 0.0f);
-        std::fill_n (scratchRight[pad].begin(), count, 0.0f);
+        std::fill_n (scratchLeft[pad].begin(), scratchUsed[pad], 0.0f);
+        std::fill_n (scratchRight[pad].begin(), scratchUsed[pad], 0.0f);
+        scratchUsed[pad] = 0;
     }
     std::fill_n (sendLeft.begin(), count, 0.0f);
     std::fill_n (sendRight.begin(), count, 0.0f);
@@ -259,6 +261,7 @@ void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noe
         if (! v.active)
             continue;
         padHasVoice[(size_t) v.pad] = true;
+        scratchUsed[(size_t) v.pad] = n;
         float* left = scratchLeft[(size_t) v.pad].data();
         float* right = scratchRight[(size_t) v.pad].data();
         if (referenceRenderer != nullptr)
@@ -279,10 +282,12 @@ void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noe
         padIsSilent[pad] = ! padHasVoice[pad] && chainIsAtRest (padChannels[pad], pads[pad]);
         if (padIsSilent[pad])
         {
+            // At rest, the chain turns the silence into silence.
             idlePadChain (padChannels[pad], pads[pad], sampleRate, left, right, n);
             continue;
         }
         processPadChain (padChannels[pad], pads[pad], sampleRate, left, right, n);
+        scratchUsed[pad] = n;
         const float send = reverbSend (pads[pad]);
         if (send > 0.0f)
         {

@@ -65,6 +65,7 @@ private:
     std::array<PadChannelState, kEnginePads> padChannels;
     std::array<std::array<float, chunkSize>, kEnginePads> scratchLeft {};
     std::array<std::array<float, chunkSize>, kEnginePads> scratchRight {};
+    std::array<int, kEnginePads> scratchUsed {}; // samples of each pad's pair that may not be zero
     std::array<float, chunkSize> sendLeft {};
     std::array<float, chunkSize> sendRight {};
     ParameterCache parameterCache;

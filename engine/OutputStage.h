@@ -23,8 +23,8 @@ namespace outputStage
         return std::copysign (knee + k * std::tanh ((magnitude - knee) / k), x);
     }
 
-    /** Scales n samples by a fixed gain and soft-clips them, in place. Runs of samples that all
-        stay below the knee are only scaled, in a loop without branches. */
+    /** Scales n samples by a fixed gain and soft-clips them, in place. A run of samples is
+        scaled in one pass without branches, and bent in a second only if any went past the knee. */
     inline void applyGainAndClip (float* samples, int n, float gain) noexcept
     {
         constexpr int run = 64;
@@ -33,13 +33,13 @@ namespace outputStage
             const int end = std::min (n, start + run);
             bool belowKnee = true;
             for (int i = start; i < end; ++i)
-                belowKnee &= std::abs (samples[i] * gain) <= knee;
-            if (belowKnee)
+            {
+                samples[i] *= gain;
+                belowKnee &= std::abs (samples[i]) <= knee;
+            }
+            if (! belowKnee)
                 for (int i = start; i < end; ++i)
-                    samples[i] *= gain;
-            else
-                for (int i = start; i < end; ++i)
-                    samples[i] = softClip (samples[i] * gain);
+                    samples[i] = softClip (samples[i]);
         }
     }
 }

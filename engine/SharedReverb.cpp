@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <xmmintrin.h>
+
 juce::Reverb::Parameters SharedReverb::parametersFor (float size) noexcept
 {
     juce::Reverb::Parameters p;
@@ -71,6 +73,42 @@ void SharedReverb::process (float* sendLeft, float* sendRight, int n, float* out
     reverbPeak = peak;
 }
 
+namespace
+{
+    inline __m128 magnitude (__m128 x) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), x); }
+
+    inline float largestLane (__m128 x) noexcept
+    {
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, x);
+        return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+    }
+
+    /** The wet through a constant gain into the outputs, four samples at a time, with the
+        largest send and wet magnitudes; a sample that is not a number counts as it does one
+        at a time (a left one hides its right one). Returns how many samples it did. */
+    int steadyGainAndPeaks (const float* sendLeft, const float* sendRight, int n, float* outLeft, float* outRight,
+                            float gain, float& sendPeak, float& wetPeak) noexcept
+    {
+        const __m128 g = _mm_set1_ps (gain);
+        __m128 sendMax = _mm_setzero_ps(), wetMax = _mm_setzero_ps();
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            const __m128 l = _mm_loadu_ps (sendLeft + i), r = _mm_loadu_ps (sendRight + i);
+            // _mm_max_ps gives its second operand when either is not a number.
+            sendMax = _mm_max_ps (_mm_max_ps (magnitude (r), magnitude (l)), sendMax);
+            const __m128 wetL = _mm_mul_ps (l, g), wetR = _mm_mul_ps (r, g);
+            _mm_storeu_ps (outLeft + i, _mm_add_ps (_mm_loadu_ps (outLeft + i), wetL));
+            _mm_storeu_ps (outRight + i, _mm_add_ps (_mm_loadu_ps (outRight + i), wetR));
+            wetMax = _mm_max_ps (_mm_max_ps (magnitude (wetR), magnitude (wetL)), wetMax);
+        }
+        sendPeak = std::max (sendPeak, largestLane (sendMax));
+        wetPeak = std::max (wetPeak, largestLane (wetMax));
+        return i;
+    }
+}
+
 float SharedReverb::processWithinWindow (float* sendLeft, float* sendRight, int n, float* outLeft, float* outRight,
                                          float gateMs, float returnGain) noexcept
 {
@@ -105,7 +143,8 @@ float SharedReverb::processWithinWindow (float* sendLeft, float* sendRight, int 
     if ((openAllBlock || closedAllBlock) && envelope == steadyTarget)
     {
         const float g = envelope * returnGain;
-        for (int i = 0; i < n; ++i)
+        const int vectorEnd = steadyGainAndPeaks (sendLeft, sendRight, n, outLeft, outRight, g, wetPeak, peak);
+        for (int i = vectorEnd; i < n; ++i)
         {
             wetPeak = std::max (wetPeak, std::max (std::abs (sendLeft[i]), std::abs (sendRight[i])));
             const float wetL = sendLeft[i] * g;

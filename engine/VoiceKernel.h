@@ -775,48 +775,9 @@ namespace
         bool rises = false, hits = false; // whether any sample of the chunk had them
     };
 
-    /** The rise's curve q and its tone's pitch ratio for the next count positions from first:
-        what powf gives, from powers taken in double precision a vector at a time and rounded
-        once to float. */
-    struct RiseCurve
-    {
-        float q[maxChunk], pitch[maxChunk];
-        int first = 0, count = 0;
-    };
-
-    void riseCurve (const Voice& v, int32_t first, int count, RiseCurve& curve) noexcept
-    {
-        alignas (32) double base[maxChunk + doubleWidth], power[maxChunk + doubleWidth];
-        const int padded = (count + doubleWidth - 1) / doubleWidth * doubleWidth;
-        for (int j = 0; j < padded; ++j)
-        {
-            const float t = (float) (first + minInt (j, count - 1)) / (float) v.swellLength;
-            base[j] = (double) (v.reverse ? 1.0f - t : t);
-        }
-        const Doubles exponent ((double) v.swellPower);
-        for (int j = 0; j < padded; j += doubleWidth)
-            xsimd::pow (Doubles::load_aligned (base + j), exponent).store_aligned (power + j);
-        for (int j = 0; j < count; ++j)
-        {
-            curve.q[j] = (float) power[j];
-            power[j] = (double) curve.q[j];
-        }
-        for (int j = count; j < padded; ++j)
-            power[j] = 0.0;
-        const Doubles ratio ((double) (v.riserEnd / v.riserStart));
-        for (int j = 0; j < padded; j += doubleWidth)
-            xsimd::pow (ratio, Doubles::load_aligned (power + j)).store_aligned (base + j);
-        for (int j = 0; j < count; ++j)
-            curve.pitch[j] = (float) base[j];
-        curve.first = first;
-        curve.count = count;
-    }
-
-    void addRise (Voice& v, int32_t n, const RiseCurve& curve, float sampleRate, NoiseSource& random,
-                  SwellParts& parts, int i) noexcept
+    void addRise (Voice& v, int32_t n, float q, float sampleRate, NoiseSource& random, SwellParts& parts, int i) noexcept
     {
         constexpr float riserDamping = 0.8333333f;
-        const float q = curve.q[n - curve.first];
         if (n % 16 == 0)
         {
             const float cutoff = 250.0f * ::powf (v.swellCutoff / 250.0f, q);
@@ -826,7 +787,7 @@ namespace
         parts.riseCentre[i] = 1.6f * q * v.noiseLevel * tick (v.riserFilterA, random.white()).bandPass;
         parts.riseSide[i] = q * v.noiseLevel * tick (v.riserFilterB, random.white()).bandPass;
 
-        const float frequency = v.riserStart * curve.pitch[n - curve.first];
+        const float frequency = v.riserStart * ::powf (v.riserEnd / v.riserStart, q);
         v.phase[1] += (double) frequency / (double) sampleRate;
         if (v.phase[1] >= 1.0)
             v.phase[1] -= ::floor (v.phase[1]);
@@ -859,14 +820,6 @@ namespace
         parts into the chunk's arrays; returns how many samples it stepped. */
     int stepSwell (Voice& v, int n, float sampleRate, NoiseSource& random, SwellParts& parts) noexcept
     {
-        // The positions this chunk can reach, and how many of them lie in the rise.
-        const int waiting = v.delaySamples < n ? (int) v.delaySamples : n;
-        const int32_t length = v.swellLength;
-        const int rising = v.age < length ? minInt ((int) (length - v.age), n - waiting) : 0;
-        RiseCurve curve;
-        if (rising > 0)
-            riseCurve (v, v.age, rising, curve);
-
         int i = 0;
         for (; i < n && v.active; ++i)
         {
@@ -879,18 +832,20 @@ namespace
                 continue;
             }
             const int32_t position = v.age++;
+            const int32_t length = v.swellLength;
+            const float t = (float) position / (float) length;
             bool ended = false;
             if (! v.reverse)
             {
                 if (position < length)
-                    addRise (v, position, curve, sampleRate, random, parts, i);
+                    addRise (v, position, ::powf (t, v.swellPower), sampleRate, random, parts, i);
                 else
                     ended = addHit (v, position - length, random, parts, i);
             }
             else
             {
                 if (position < length)
-                    addRise (v, position, curve, sampleRate, random, parts, i);
+                    addRise (v, position, ::powf (1.0f - t, v.swellPower), sampleRate, random, parts, i);
                 const bool hitEnded = addHit (v, position, random, parts, i);
                 ended = position >= length && hitEnded;
             }
@@ -918,16 +873,9 @@ namespace
         {
             const Floats t = parts.rises ? xsimd::sin (load (parts.toneAngle, i)) * load (parts.toneScale, i) : Floats (0.0f);
             t.store_aligned (tone + i);
-        }
-        for (int i = 0; i < padded; i += floatWidth)
-        {
-            if (! parts.hits)
-            {
-                Floats (0.0f).store_aligned (hit + i);
-                continue;
-            }
-            const Floats drive = load (parts.hitNoise, i) + xsimd::sin (load (parts.hitAngle, i)) * load (parts.hitAmp, i);
-            (xsimd::tanh (Floats (1.3f) * drive) * load (parts.hitLevel, i)).store_aligned (hit + i);
+            const auto drive = [&] { return load (parts.hitNoise, i) + xsimd::sin (load (parts.hitAngle, i)) * load (parts.hitAmp, i); };
+            const Floats h = parts.hits ? xsimd::tanh (Floats (1.3f) * drive()) * load (parts.hitLevel, i) : Floats (0.0f);
+            h.store_aligned (hit + i);
         }
         for (int i = 0; i < count; ++i)
         {
