@@ -42,7 +42,7 @@ target_link_libraries(odachron_core
 target_compile_options(odachron_core PRIVATE -Wno-dangling-pointer -ffp-contract=off)
 # The voice kernels and the reverb's combs are built once per instruction set, each in its own file; the AVX2 build
 # runs only where the processor has AVX2.
-set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/VoiceKernelAvx2.cpp" "${CMAKE_SOURCE_DIR}/engine/ReverbCombsAvx2.cpp"
+set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/VoiceKernelAvx2.cpp" "${CMAKE_SOURCE_DIR}/engine/ReverbAvx2.cpp"
                             PROPERTIES COMPILE_OPTIONS "-mavx2")
 # Compiled as the plug-in's own code is: position independent, symbols hidden.
 set_target_properties(odachron_core PROPERTIES

@@ -42,8 +42,8 @@ set(ODACHRON_CORE_SOURCES
     engine/SharedReverb.cpp
     engine/StereoReverb.h
     engine/StereoReverb.cpp
-    engine/ReverbCombs.h
-    engine/ReverbCombsAvx2.cpp
+    engine/ReverbAvx2.h
+    engine/ReverbAvx2.cpp
     engine/Svf.h
     engine/SvfState.h
     engine/TailTrim.h

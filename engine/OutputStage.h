@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <xmmintrin.h>
+
 namespace outputStage
 {
     /** dB to a linear gain; -100 dB or below is silence. */
@@ -24,21 +26,31 @@ namespace outputStage
     }
 
     /** Scales n samples by a fixed gain and soft-clips them, in place. A run of samples is
-        scaled in one pass without branches, and bent in a second only if any went past the knee. */
+        scaled in one pass, four at a time, and bent in a second only if any went past the knee
+        (or is not a number). */
     inline void applyGainAndClip (float* samples, int n, float gain) noexcept
     {
         constexpr int run = 64;
+        const __m128 g = _mm_set1_ps (gain), limit = _mm_set1_ps (knee), sign = _mm_set1_ps (-0.0f);
         for (int start = 0; start < n; start += run)
         {
             const int end = std::min (n, start + run);
-            bool belowKnee = true;
-            for (int i = start; i < end; ++i)
+            __m128 below = _mm_cmpeq_ps (g, g); // all lanes set
+            int i = start;
+            for (; i + 4 <= end; i += 4)
+            {
+                const __m128 y = _mm_mul_ps (_mm_loadu_ps (samples + i), g);
+                _mm_storeu_ps (samples + i, y);
+                below = _mm_and_ps (below, _mm_cmple_ps (_mm_andnot_ps (sign, y), limit));
+            }
+            bool belowKnee = _mm_movemask_ps (below) == 0xf;
+            for (; i < end; ++i)
             {
                 samples[i] *= gain;
                 belowKnee &= std::abs (samples[i]) <= knee;
             }
             if (! belowKnee)
-                for (int i = start; i < end; ++i)
+                for (i = start; i < end; ++i)
                     samples[i] = softClip (samples[i]);
         }
     }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <xmmintrin.h>
+
 void PadChannelState::reset() noexcept
 {
     distanceLeft.ic1 = distanceLeft.ic2 = 0.0f;
@@ -72,16 +74,38 @@ namespace
         state.crushHeldRight = heldRight;
     }
 
+    /** Both channels' filters (the same coefficients) side by side in one vector, each lane
+        computing exactly what filterTick computes; the pair's low-pass outputs replace the input. */
+    void lowPassPair (SvfState& leftFilter, SvfState& rightFilter, float* left, float* right, int n) noexcept
+    {
+        const auto pair = [] (float l, float r) { return _mm_unpacklo_ps (_mm_set_ss (l), _mm_set_ss (r)); };
+        const __m128 a1 = _mm_set1_ps (leftFilter.a1), a2 = _mm_set1_ps (leftFilter.a2), a3 = _mm_set1_ps (leftFilter.a3);
+        __m128 ic1 = pair (leftFilter.ic1, rightFilter.ic1), ic2 = pair (leftFilter.ic2, rightFilter.ic2);
+        for (int i = 0; i < n; ++i)
+        {
+            const __m128 d = _mm_sub_ps (pair (left[i], right[i]), ic2);
+            const __m128 bp = _mm_add_ps (_mm_mul_ps (a1, ic1), _mm_mul_ps (a2, d));
+            const __m128 lp = _mm_add_ps (_mm_add_ps (ic2, _mm_mul_ps (a2, ic1)), _mm_mul_ps (a3, d));
+            ic1 = _mm_sub_ps (_mm_add_ps (bp, bp), ic1);
+            ic2 = _mm_sub_ps (_mm_add_ps (lp, lp), ic2);
+            left[i] = _mm_cvtss_f32 (lp);
+            right[i] = _mm_cvtss_f32 (_mm_shuffle_ps (lp, lp, 1));
+        }
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, ic1);
+        leftFilter.ic1 = lanes[0];
+        rightFilter.ic1 = lanes[1];
+        _mm_store_ps (lanes, ic2);
+        leftFilter.ic2 = lanes[0];
+        rightFilter.ic2 = lanes[1];
+    }
+
     void distance (PadChannelState& state, float amount, float sampleRate, float* left, float* right, int n) noexcept
     {
         const float cutoff = 20000.0f * std::exp2 (-3.0f * amount);
         setFilter (state.distanceLeft, cutoff, 1.4144272f, sampleRate);
         setFilter (state.distanceRight, cutoff, 1.4144272f, sampleRate);
-        for (int i = 0; i < n; ++i)
-        {
-            left[i] = filterTick (state.distanceLeft, left[i]).lowPass;
-            right[i] = filterTick (state.distanceRight, right[i]).lowPass;
-        }
+        lowPassPair (state.distanceLeft, state.distanceRight, left, right, n);
         flushTinyStates (state.distanceLeft);
         flushTinyStates (state.distanceRight);
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <xmmintrin.h>
+
 namespace tailTrim
 {
     namespace
@@ -12,8 +14,19 @@ namespace tailTrim
         // unseen: writing the audio then refuses it.
         int lastAudible (const float* samples, int rendered, int floor)
         {
-            for (int i = rendered - 1; i > floor; --i)
-                if (! (std::abs (samples[i]) <= 1.0e-4f))
+            const auto audible = [samples] (int i) { return ! (std::abs (samples[i]) <= 1.0e-4f); };
+            int i = rendered - 1;
+            // Four at a time while the run lies above floor; a group with an audible sample is
+            // then searched from its end.
+            const __m128 level = _mm_set1_ps (1.0e-4f), sign = _mm_set1_ps (-0.0f);
+            for (; i - 3 > floor; i -= 4)
+            {
+                const __m128 x = _mm_andnot_ps (sign, _mm_loadu_ps (samples + i - 3));
+                if (_mm_movemask_ps (_mm_cmple_ps (x, level)) != 0xf)
+                    break;
+            }
+            for (; i > floor; --i)
+                if (audible (i))
                     return i;
             return floor;
         }

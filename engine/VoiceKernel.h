@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace VOICE_KERNEL_NAMESPACE
 {
@@ -820,12 +821,13 @@ namespace
         parts into the chunk's arrays; returns how many samples it stepped. */
     int stepSwell (Voice& v, int n, float sampleRate, NoiseSource& random, SwellParts& parts) noexcept
     {
+        float* const cleared[] { parts.riseCentre, parts.riseSide, parts.toneScale, parts.toneAngle, parts.hitAngle,
+                                 parts.hitNoise, parts.hitAmp, parts.hitLevel, parts.gain };
+        for (float* part : cleared)
+            ::memset (part, 0, (size_t) n * sizeof (float));
         int i = 0;
         for (; i < n && v.active; ++i)
         {
-            parts.riseCentre[i] = parts.riseSide[i] = parts.toneScale[i] = parts.toneAngle[i] = 0.0f;
-            parts.hitAngle[i] = parts.hitNoise[i] = parts.hitAmp[i] = parts.hitLevel[i] = 0.0f;
-            parts.gain[i] = 0.0f;
             if (v.delaySamples > 0)
             {
                 --v.delaySamples;

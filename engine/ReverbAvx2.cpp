@@ -1,5 +1,5 @@
 // Built with AVX2 enabled; called only where the processor has it.
-#include "engine/ReverbCombs.h"
+#include "engine/ReverbAvx2.h"
 
 #include <immintrin.h>
 
@@ -35,9 +35,9 @@ namespace
     }
 }
 
-namespace reverbCombs
+namespace reverbAvx2
 {
-    int stepAvx2 (const CombStretch& s) noexcept
+    int combs (const CombStretch& s) noexcept
     {
         // One vector per channel: its eight combs side by side.
         __m256 state[2] = { _mm256_loadu_ps (s.last), _mm256_loadu_ps (s.last + 8) };
@@ -77,6 +77,37 @@ namespace reverbCombs
         }
         _mm256_storeu_ps (s.last, state[0]);
         _mm256_storeu_ps (s.last + 8, state[1]);
+        return i;
+    }
+
+    int allPass (float* line, float* sum, int n) noexcept
+    {
+        const __m256 half = _mm256_set1_ps (0.5f);
+        int i = 0;
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m256 buffered = _mm256_loadu_ps (line + i), s = _mm256_loadu_ps (sum + i);
+            _mm256_storeu_ps (line + i, undenormalise (_mm256_add_ps (s, _mm256_mul_ps (buffered, half))));
+            _mm256_storeu_ps (sum + i, _mm256_sub_ps (buffered, s));
+        }
+        return i;
+    }
+
+    int mix (const float* outLeft, const float* outRight, const float* wet1, const float* wet2, const float* dry,
+             float* left, float* right, int n) noexcept
+    {
+        int i = 0;
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m256 l = _mm256_loadu_ps (outLeft + i), r = _mm256_loadu_ps (outRight + i);
+            const __m256 w1 = _mm256_loadu_ps (wet1 + i), w2 = _mm256_loadu_ps (wet2 + i), d = _mm256_loadu_ps (dry + i);
+            const __m256 newLeft = _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (l, w1), _mm256_mul_ps (r, w2)),
+                                                  _mm256_mul_ps (_mm256_loadu_ps (left + i), d));
+            const __m256 newRight = _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (r, w1), _mm256_mul_ps (l, w2)),
+                                                   _mm256_mul_ps (_mm256_loadu_ps (right + i), d));
+            _mm256_storeu_ps (left + i, newLeft);
+            _mm256_storeu_ps (right + i, newRight);
+        }
         return i;
     }
 }
