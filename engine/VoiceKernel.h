@@ -766,6 +766,115 @@ namespace
 
     // ---- swell ---------------------------------------------------------------------------
 
+    using Bits = xsimd::batch<uint64_t, Arch>;
+
+    inline Doubles fromBits (Bits b) noexcept { return xsimd::bitwise_cast<Doubles> (b); }
+    inline Bits toBits (Doubles d) noexcept { return xsimd::bitwise_cast<Bits> (d); }
+
+    /** log2 x for positive, finite, normal x, to about 1e-15. */
+    inline Doubles log2Positive (Doubles x) noexcept
+    {
+        const Doubles two52 (4503599627370496.0);
+        const Bits bits = toBits (x);
+        // x = m 2^e with m in [sqrt 0.5, sqrt 2); then ln m = 2 atanh s, s = (m - 1) / (m + 1).
+        Doubles e = (fromBits ((bits >> 52) | toBits (two52)) - two52) - Doubles (1023.0);
+        Doubles m = fromBits ((bits & Bits (0x000fffffffffffffULL)) | toBits (Doubles (1.0)));
+        const auto high = m > Doubles (1.4142135623730951);
+        m = xsimd::select (high, m * Doubles (0.5), m);
+        e = xsimd::select (high, e + Doubles (1.0), e);
+        const Doubles s = (m - Doubles (1.0)) / (m + Doubles (1.0));
+        const Doubles z = s * s;
+        constexpr double terms[] { 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0, 1.0 / 7.0, 1.0 / 5.0, 1.0 / 3.0, 1.0 };
+        Doubles series (1.0 / 17.0);
+        for (const double c : terms)
+            series = series * z + Doubles (c);
+        return e + (Doubles (2.0) * s * series) * Doubles (1.4426950408889634);
+    }
+
+    /** 2^y for y within +-1000, to about 1e-15. */
+    inline Doubles exp2Of (Doubles y) noexcept
+    {
+        const Doubles roundingShift (6755399441055744.0); // 1.5 2^52: adding it rounds to a whole number
+        const Doubles k = (y + roundingShift) - roundingShift;
+        const Doubles g = (y - k) * Doubles (0.6931471805599453);
+        constexpr double terms[] { 1.0 / 39916800.0, 1.0 / 3628800.0, 1.0 / 362880.0, 1.0 / 40320.0, 1.0 / 5040.0,
+                                   1.0 / 720.0, 1.0 / 120.0, 1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0, 1.0 };
+        Doubles series (1.0 / 479001600.0); // 1 / 12!, then Horner down to 1 / 0!
+        for (const double c : terms)
+            series = series * g + Doubles (c);
+        const Doubles two52 (4503599627370496.0);
+        const Bits scale = (toBits (k + Doubles (1023.0) + two52) & Bits (0x7ff)) << 52;
+        return series * fromBits (scale);
+    }
+
+    /** What the Swell's steps from position first on take that does not depend on the state they
+        step, computed ahead a vector at a time: the rise's curve and scales and its tone's phase
+        steps, the landing's phase steps. The curve q = base^power and the pitch ratio^q are taken
+        in double precision and rounded once: powf's results but for a rare last-bit difference
+        either way (where powf itself is not correctly rounded). */
+    struct SwellSteps
+    {
+        alignas (32) float q[maxChunk];
+        alignas (32) float centreScale[maxChunk], sideScale[maxChunk], toneScale[maxChunk];
+        alignas (32) double riseStep[maxChunk];
+        alignas (32) double hitStep[maxChunk];
+        int32_t first = 0;
+
+        SwellSteps (const Voice& v, int32_t firstPosition, int count, float sampleRate) noexcept : first (firstPosition)
+        {
+            const int32_t length = v.swellLength;
+            const int rising = first < length ? minInt ((int) (length - first), count) : 0;
+            if (rising > 0)
+                riseFor (v, rising, sampleRate);
+
+            const int landingFrom = v.reverse ? 0 : (first < length ? minInt ((int) (length - first), count) : 0);
+            const int32_t landingStart = v.reverse ? first : first - length;
+            const double sweepSpan = (double) v.sweepStart - (double) v.sweepEnd;
+            for (int j = landingFrom; j < count; ++j)
+            {
+                const float u0 = (float) (landingStart + j) / v.sweepSamples;
+                const float u = u0 < 1.0f ? u0 : 1.0f;
+                const double falling = 1.0 - (double) u;
+                hitStep[j] = sweepSpan * falling * falling + (double) v.sweepEnd;
+            }
+        }
+
+        void riseFor (const Voice& v, int count, float sampleRate) noexcept
+        {
+            alignas (32) double x[maxChunk + doubleWidth], y[maxChunk + doubleWidth];
+            const int padded = (count + doubleWidth - 1) / doubleWidth * doubleWidth;
+            for (int j = 0; j < padded; ++j)
+            {
+                const float t = (float) (first + minInt (j, count - 1)) / (float) v.swellLength;
+                x[j] = (double) (v.reverse ? 1.0f - t : t);
+            }
+            const Doubles power ((double) v.swellPower);
+            for (int j = 0; j < padded; j += doubleWidth)
+            {
+                const Doubles base = Doubles::load_aligned (x + j);
+                const auto positive = base > Doubles (0.0);
+                const Doubles safeBase = xsimd::select (positive, base, Doubles (1.0));
+                xsimd::select (positive, exp2Of (power * log2Positive (safeBase)), Doubles (0.0)).store_aligned (y + j);
+            }
+            for (int j = 0; j < padded; ++j)
+            {
+                q[j] = (float) y[j];
+                y[j] = (double) q[j];
+            }
+            const Doubles log2Ratio (::log2 ((double) (v.riserEnd / v.riserStart)));
+            for (int j = 0; j < padded; j += doubleWidth)
+                exp2Of (Doubles::load_aligned (y + j) * log2Ratio).store_aligned (x + j);
+            for (int j = 0; j < count; ++j)
+            {
+                const float frequency = v.riserStart * (float) x[j];
+                riseStep[j] = (double) frequency / (double) sampleRate;
+                centreScale[j] = 1.6f * q[j] * v.noiseLevel;
+                sideScale[j] = q[j] * v.noiseLevel;
+                toneScale[j] = q[j] * v.riserLevel;
+            }
+        }
+    };
+
     /** One Swell sample's parts before its sines and saturation, which run over the chunk. */
     struct SwellParts
     {
@@ -776,33 +885,32 @@ namespace
         bool rises = false, hits = false; // whether any sample of the chunk had them
     };
 
-    void addRise (Voice& v, int32_t n, float q, float sampleRate, NoiseSource& random, SwellParts& parts, int i) noexcept
+    [[gnu::always_inline]] inline void addRise (Voice& v, int32_t n, const SwellSteps& steps, float sampleRate,
+                                                NoiseSource& random, SwellParts& parts, int i) noexcept
     {
         constexpr float riserDamping = 0.8333333f;
+        const int j = n - steps.first;
         if (n % 16 == 0)
         {
-            const float cutoff = 250.0f * ::powf (v.swellCutoff / 250.0f, q);
+            const float cutoff = 250.0f * ::powf (v.swellCutoff / 250.0f, steps.q[j]);
             setFilterCoefficients (v.riserFilterA, cutoff, riserDamping, sampleRate);
             setFilterCoefficients (v.riserFilterB, 1.1f * cutoff, riserDamping, sampleRate);
         }
-        parts.riseCentre[i] = 1.6f * q * v.noiseLevel * tick (v.riserFilterA, random.white()).bandPass;
-        parts.riseSide[i] = q * v.noiseLevel * tick (v.riserFilterB, random.white()).bandPass;
+        parts.riseCentre[i] = steps.centreScale[j] * tick (v.riserFilterA, random.white()).bandPass;
+        parts.riseSide[i] = steps.sideScale[j] * tick (v.riserFilterB, random.white()).bandPass;
 
-        const float frequency = v.riserStart * ::powf (v.riserEnd / v.riserStart, q);
-        v.phase[1] += (double) frequency / (double) sampleRate;
+        v.phase[1] += steps.riseStep[j];
         if (v.phase[1] >= 1.0)
             v.phase[1] -= ::floor (v.phase[1]);
         parts.toneAngle[i] = twoPi * (float) v.phase[1];
-        parts.toneScale[i] = q * v.riserLevel;
+        parts.toneScale[i] = steps.toneScale[j];
         parts.rises = true;
     }
 
-    bool addHit (Voice& v, int32_t h, NoiseSource& random, SwellParts& parts, int i) noexcept
+    [[gnu::always_inline]] inline bool addHit (Voice& v, int32_t position, const SwellSteps& steps, NoiseSource& random,
+                                               SwellParts& parts, int i) noexcept
     {
-        const float u0 = (float) h / v.sweepSamples;
-        const float u = u0 < 1.0f ? u0 : 1.0f;
-        const double falling = 1.0 - (double) u;
-        v.phase[0] += ((double) v.sweepStart - (double) v.sweepEnd) * falling * falling + (double) v.sweepEnd;
+        v.phase[0] += steps.hitStep[position - steps.first];
         if (v.phase[0] >= 1.0)
             v.phase[0] -= ::floor (v.phase[0]);
         parts.hitAngle[i] = twoPi * (float) v.phase[0];
@@ -819,12 +927,15 @@ namespace
 
     /** Steps the Swell's draws, filters, phases and envelopes one sample at a time, each sample's
         parts into the chunk's arrays; returns how many samples it stepped. */
-    int stepSwell (Voice& v, int n, float sampleRate, NoiseSource& random, SwellParts& parts) noexcept
+    [[gnu::always_inline]] inline int stepSwell (Voice& v, int n, float sampleRate, NoiseSource& random, SwellParts& parts) noexcept
     {
         float* const cleared[] { parts.riseCentre, parts.riseSide, parts.toneScale, parts.toneAngle, parts.hitAngle,
                                  parts.hitNoise, parts.hitAmp, parts.hitLevel, parts.gain };
         for (float* part : cleared)
             ::memset (part, 0, (size_t) n * sizeof (float));
+        const int waiting = v.delaySamples < n ? (int) v.delaySamples : n;
+        const SwellSteps steps (v, v.age, n - waiting, sampleRate);
+
         int i = 0;
         for (; i < n && v.active; ++i)
         {
@@ -835,20 +946,19 @@ namespace
             }
             const int32_t position = v.age++;
             const int32_t length = v.swellLength;
-            const float t = (float) position / (float) length;
             bool ended = false;
             if (! v.reverse)
             {
                 if (position < length)
-                    addRise (v, position, ::powf (t, v.swellPower), sampleRate, random, parts, i);
+                    addRise (v, position, steps, sampleRate, random, parts, i);
                 else
-                    ended = addHit (v, position - length, random, parts, i);
+                    ended = addHit (v, position, steps, random, parts, i);
             }
             else
             {
                 if (position < length)
-                    addRise (v, position, ::powf (1.0f - t, v.swellPower), sampleRate, random, parts, i);
-                const bool hitEnded = addHit (v, position, random, parts, i);
+                    addRise (v, position, steps, sampleRate, random, parts, i);
+                const bool hitEnded = addHit (v, position, steps, random, parts, i);
                 ended = position >= length && hitEnded;
             }
             parts.gain[i] = v.gain * v.releaseEnvelope;
@@ -859,10 +969,15 @@ namespace
         return i;
     }
 
-    void renderSwell (Voice& v, float* left, float* right, int n, float sampleRate, NoiseSource& random) noexcept
+    void renderSwell (Voice& voice, float* left, float* right, int n, float sampleRate, NoiseSource& noise) noexcept
     {
+        // Stepped on copies no call can reach, so that their fields can stay in registers.
+        Voice v = voice;
+        NoiseSource random = noise;
         alignas (32) SwellParts parts;
         const int count = stepSwell (v, n, sampleRate, random, parts);
+        voice = v;
+        noise = random;
         const int padded = (count + floatWidth - 1) / floatWidth * floatWidth;
         for (int i = count; i < padded; ++i)
             parts.toneAngle[i] = parts.toneScale[i] = parts.hitAngle[i] = parts.hitNoise[i] = parts.hitAmp[i] = parts.hitLevel[i] = 0.0f;
