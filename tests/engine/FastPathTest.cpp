@@ -155,6 +155,39 @@ TEST (FastPath, MatchesTheReferenceThroughTheReverbOnEveryInstructionSet)
     }
 }
 
+TEST (FastPath, LongSwellRisesStayOnTheReference)
+{
+    // Four bars at 60 bpm and 96 kHz: 1.5 million steps of the rise's phase, where a pitch a
+    // hair off on average would drift; both directions, the steepest and the gentlest curve.
+    const int pad = padIndex ("swell");
+    for (const bool reverse : { false, true })
+        for (const float rise : { 0.0f, 100.0f })
+        {
+            PlainParameterValues values;
+            setParameter (values, "swellLength", 4.0f);
+            setParameter (values, "swellReverse", reverse ? 1.0f : 0.0f);
+            setParameter (values, "swellRise", rise);
+            const auto render = [&] (OdachronEngine::SampleByVoiceRenderer reference, VoiceKernelSet set)
+            {
+                OdachronEngine engine (77);
+                engine.useVoiceKernels (set);
+                engine.useReferenceRenderer (reference);
+                engine.updateParameters (values);
+                engine.sharedReverb.reverbEnabled = false;
+                engine.prepare (96000.0);
+                engine.setTempo (60.0);
+                engine.triggerPad (pad, 0, false, 1.0f, 0.0f);
+                return renderEngine (engine, (int) (96000.0 * 17.0), 1024);
+            };
+            const auto reference = render (&renderVoiceReference, VoiceKernelSet::sse2);
+            for (const auto set : { VoiceKernelSet::sse2, VoiceKernelSet::avx2 })
+                EXPECT_LE (largestDifference (render (nullptr, set).pads, reference.pads), 1.0e-5f)
+                    << (reverse ? "reversed, " : "rising, ") << "Rise " << rise << (set == VoiceKernelSet::avx2 ? ", AVX2" : ", SSE2");
+            const int stillRising = (reverse ? 1 : 15) * 96000; // a second in, or before the end
+            EXPECT_GT (reference.pads.getMagnitude (2 * pad, stillRising, 1000), 1.0e-4f) << reverse << " " << rise;
+        }
+}
+
 TEST (FastPath, TheSse2SwitchPicksTheBaselineKernels)
 {
     voiceKernels::forceSse2 (true);
