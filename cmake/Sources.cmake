@@ -42,7 +42,9 @@ set(ODACHRON_CORE_SOURCES
     engine/SharedReverb.cpp
     engine/StereoReverb.h
     engine/StereoReverb.cpp
-    engine/ReverbAvx2.h
+    engine/ReverbVectors.h
+    engine/ReverbStages.h
+    engine/ReverbSse2.cpp
     engine/ReverbAvx2.cpp
     engine/Svf.h
     engine/SvfState.h

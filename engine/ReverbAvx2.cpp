@@ -1,5 +1,6 @@
-// Built with AVX2 enabled; called only where the processor has it.
-#include "engine/ReverbAvx2.h"
+// The reverb's vector stages for processors with AVX2. Built with -mavx2 (and no FMA, so that
+// the results equal the baseline's); only called after the processor has been asked.
+#include "engine/ReverbVectors.h"
 
 #include <immintrin.h>
 
@@ -79,35 +80,8 @@ namespace reverbAvx2
         _mm256_storeu_ps (s.last + 8, state[1]);
         return i;
     }
-
-    int allPass (float* line, float* sum, int n) noexcept
-    {
-        const __m256 half = _mm256_set1_ps (0.5f);
-        int i = 0;
-        for (; i + 8 <= n; i += 8)
-        {
-            const __m256 buffered = _mm256_loadu_ps (line + i), s = _mm256_loadu_ps (sum + i);
-            _mm256_storeu_ps (line + i, undenormalise (_mm256_add_ps (s, _mm256_mul_ps (buffered, half))));
-            _mm256_storeu_ps (sum + i, _mm256_sub_ps (buffered, s));
-        }
-        return i;
-    }
-
-    int mix (const float* outLeft, const float* outRight, const float* wet1, const float* wet2, const float* dry,
-             float* left, float* right, int n) noexcept
-    {
-        int i = 0;
-        for (; i + 8 <= n; i += 8)
-        {
-            const __m256 l = _mm256_loadu_ps (outLeft + i), r = _mm256_loadu_ps (outRight + i);
-            const __m256 w1 = _mm256_loadu_ps (wet1 + i), w2 = _mm256_loadu_ps (wet2 + i), d = _mm256_loadu_ps (dry + i);
-            const __m256 newLeft = _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (l, w1), _mm256_mul_ps (r, w2)),
-                                                  _mm256_mul_ps (_mm256_loadu_ps (left + i), d));
-            const __m256 newRight = _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (r, w1), _mm256_mul_ps (l, w2)),
-                                                   _mm256_mul_ps (_mm256_loadu_ps (right + i), d));
-            _mm256_storeu_ps (left + i, newLeft);
-            _mm256_storeu_ps (right + i, newRight);
-        }
-        return i;
-    }
 }
+
+#define REVERB_STAGES_NAMESPACE reverbAvx2
+#define REVERB_STAGES_ARCH xsimd::avx2
+#include "engine/ReverbStages.h"

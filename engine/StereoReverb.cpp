@@ -1,6 +1,6 @@
 #include "engine/StereoReverb.h"
 
-#include "engine/ReverbAvx2.h"
+#include "engine/ReverbVectors.h"
 #include "engine/VoiceKernels.h"
 
 #include <algorithm>
@@ -238,50 +238,17 @@ void StereoReverb::processStretch (float* left, float* right, int n) noexcept
 
     combFilters (input, damp, undamp, feedbackLevel, out, n);
 
+    const auto allPass = wideVectors ? &reverbAvx2::allPass : &reverbSse2::allPass;
     for (size_t ch = 0; ch < 2; ++ch)
-    {
-        float* sum = out[ch];
         for (auto& line : allPasses[ch])
         {
-            float* at = line.stretch();
-            int i = wideVectors ? reverbAvx2::allPass (at, sum, n) : 0;
-            const __m128 half = _mm_set1_ps (0.5f);
-            for (; i + 4 <= n; i += 4)
-            {
-                const __m128 buffered = _mm_loadu_ps (at + i), s = _mm_loadu_ps (sum + i);
-                _mm_storeu_ps (at + i, undenormaliseLanes (_mm_add_ps (s, _mm_mul_ps (buffered, half))));
-                _mm_storeu_ps (sum + i, _mm_sub_ps (buffered, s));
-            }
-            for (; i < n; ++i)
-            {
-                const float buffered = at[i];
-                at[i] = undenormalise (sum[i] + (buffered * 0.5f));
-                sum[i] = buffered - sum[i];
-            }
+            allPass (line.stretch(), out[ch], n);
             line.written (n);
         }
-    }
 
     alignas (16) float dry[maxBlock], wet1[maxBlock], wet2[maxBlock];
     fillNext (dryGain, dry, n);
     fillNext (wetGain1, wet1, n);
     fillNext (wetGain2, wet2, n);
-    int i = wideVectors ? reverbAvx2::mix (out[0], out[1], wet1, wet2, dry, left, right, n) : 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128 outL = _mm_load_ps (out[0] + i), outR = _mm_load_ps (out[1] + i);
-        const __m128 w1 = _mm_load_ps (wet1 + i), w2 = _mm_load_ps (wet2 + i), d = _mm_load_ps (dry + i);
-        const __m128 newLeft = _mm_add_ps (_mm_add_ps (_mm_mul_ps (outL, w1), _mm_mul_ps (outR, w2)),
-                                           _mm_mul_ps (_mm_loadu_ps (left + i), d));
-        const __m128 newRight = _mm_add_ps (_mm_add_ps (_mm_mul_ps (outR, w1), _mm_mul_ps (outL, w2)),
-                                            _mm_mul_ps (_mm_loadu_ps (right + i), d));
-        _mm_storeu_ps (left + i, newLeft);
-        _mm_storeu_ps (right + i, newRight);
-    }
-    for (; i < n; ++i)
-    {
-        const float outL = out[0][i], outR = out[1][i];
-        left[i] = outL * wet1[i] + outR * wet2[i] + left[i] * dry[i];
-        right[i] = outR * wet1[i] + outL * wet2[i] + right[i] * dry[i];
-    }
+    (wideVectors ? &reverbAvx2::mix : &reverbSse2::mix) (out[0], out[1], wet1, wet2, dry, left, right, n);
 }
