@@ -885,44 +885,80 @@ namespace
         bool rises = false, hits = false; // whether any sample of the chunk had them
     };
 
-    [[gnu::always_inline]] inline void addRise (Voice& v, int32_t n, const SwellSteps& steps, float sampleRate,
-                                                NoiseSource& random, SwellParts& parts, int i) noexcept
+    /** The Swell's running state, taken out of its voice for a chunk: small and local, so that
+        it can stay in registers while the voice's settings are only read. */
+    struct SwellRun
+    {
+        SvfState riseA, riseB, landing;
+        double tonePhase, landingPhase;
+        float landingAmp, noiseEnvelope, release;
+        int32_t age, delay;
+        NoiseSource random;
+        bool active;
+
+        SwellRun (const Voice& v, NoiseSource noise) noexcept
+            : riseA (v.riserFilterA), riseB (v.riserFilterB), landing (v.noiseFilter),
+              tonePhase (v.phase[1]), landingPhase (v.phase[0]),
+              landingAmp (v.partialAmp[0]), noiseEnvelope (v.noiseEnvelope), release (v.releaseEnvelope),
+              age (v.age), delay (v.delaySamples), random (noise), active (v.active)
+        {
+        }
+
+        void storeInto (Voice& v, NoiseSource& noise) const noexcept
+        {
+            v.riserFilterA = riseA;
+            v.riserFilterB = riseB;
+            v.noiseFilter = landing;
+            v.phase[1] = tonePhase;
+            v.phase[0] = landingPhase;
+            v.partialAmp[0] = landingAmp;
+            v.noiseEnvelope = noiseEnvelope;
+            v.releaseEnvelope = release;
+            v.age = age;
+            v.delaySamples = delay;
+            v.active = active;
+            noise = random;
+        }
+    };
+
+    [[gnu::always_inline]] inline void addRise (const Voice& v, SwellRun& run, int32_t n, const SwellSteps& steps,
+                                                float sampleRate, SwellParts& parts, int i) noexcept
     {
         constexpr float riserDamping = 0.8333333f;
         const int j = n - steps.first;
         if (n % 16 == 0)
         {
             const float cutoff = 250.0f * ::powf (v.swellCutoff / 250.0f, steps.q[j]);
-            setFilterCoefficients (v.riserFilterA, cutoff, riserDamping, sampleRate);
-            setFilterCoefficients (v.riserFilterB, 1.1f * cutoff, riserDamping, sampleRate);
+            setFilterCoefficients (run.riseA, cutoff, riserDamping, sampleRate);
+            setFilterCoefficients (run.riseB, 1.1f * cutoff, riserDamping, sampleRate);
         }
-        parts.riseCentre[i] = steps.centreScale[j] * tick (v.riserFilterA, random.white()).bandPass;
-        parts.riseSide[i] = steps.sideScale[j] * tick (v.riserFilterB, random.white()).bandPass;
+        parts.riseCentre[i] = steps.centreScale[j] * tick (run.riseA, run.random.white()).bandPass;
+        parts.riseSide[i] = steps.sideScale[j] * tick (run.riseB, run.random.white()).bandPass;
 
-        v.phase[1] += steps.riseStep[j];
-        if (v.phase[1] >= 1.0)
-            v.phase[1] -= ::floor (v.phase[1]);
-        parts.toneAngle[i] = twoPi * (float) v.phase[1];
+        run.tonePhase += steps.riseStep[j];
+        if (run.tonePhase >= 1.0)
+            run.tonePhase -= ::floor (run.tonePhase);
+        parts.toneAngle[i] = twoPi * (float) run.tonePhase;
         parts.toneScale[i] = steps.toneScale[j];
         parts.rises = true;
     }
 
-    [[gnu::always_inline]] inline bool addHit (Voice& v, int32_t position, const SwellSteps& steps, NoiseSource& random,
+    [[gnu::always_inline]] inline bool addHit (const Voice& v, SwellRun& run, int32_t position, const SwellSteps& steps,
                                                SwellParts& parts, int i) noexcept
     {
-        v.phase[0] += steps.hitStep[position - steps.first];
-        if (v.phase[0] >= 1.0)
-            v.phase[0] -= ::floor (v.phase[0]);
-        parts.hitAngle[i] = twoPi * (float) v.phase[0];
-        parts.hitAmp[i] = v.partialAmp[0];
-        v.partialAmp[0] *= v.partialDecay[0];
+        run.landingPhase += steps.hitStep[position - steps.first];
+        if (run.landingPhase >= 1.0)
+            run.landingPhase -= ::floor (run.landingPhase);
+        parts.hitAngle[i] = twoPi * (float) run.landingPhase;
+        parts.hitAmp[i] = run.landingAmp;
+        run.landingAmp *= v.partialDecay[0];
 
-        const float noise = tick (v.noiseFilter, random.white()).bandPass;
-        parts.hitNoise[i] = 1.5f * v.noiseLevel * v.noiseEnvelope * noise;
+        const float noise = tick (run.landing, run.random.white()).bandPass;
+        parts.hitNoise[i] = 1.5f * v.noiseLevel * run.noiseEnvelope * noise;
         parts.hitLevel[i] = v.hitLevel;
-        v.noiseEnvelope *= v.noiseDecay;
+        run.noiseEnvelope *= v.noiseDecay;
         parts.hits = true;
-        return v.hitLevel <= 0.0f || (! (v.partialAmp[0] > silence) && ! (v.noiseEnvelope > silence));
+        return v.hitLevel <= 0.0f || (! (run.landingAmp > silence) && ! (run.noiseEnvelope > silence));
     }
 
     /** Steps the Swell's draws, filters, phases and envelopes one sample at a time, each sample's
@@ -936,48 +972,45 @@ namespace
         const int waiting = v.delaySamples < n ? (int) v.delaySamples : n;
         const SwellSteps steps (v, v.age, n - waiting, sampleRate);
 
+        SwellRun run (v, random);
+        const int32_t length = v.swellLength;
         int i = 0;
-        for (; i < n && v.active; ++i)
+        for (; i < n && run.active; ++i)
         {
-            if (v.delaySamples > 0)
+            if (run.delay > 0)
             {
-                --v.delaySamples;
+                --run.delay;
                 continue;
             }
-            const int32_t position = v.age++;
-            const int32_t length = v.swellLength;
+            const int32_t position = run.age++;
             bool ended = false;
             if (! v.reverse)
             {
                 if (position < length)
-                    addRise (v, position, steps, sampleRate, random, parts, i);
+                    addRise (v, run, position, steps, sampleRate, parts, i);
                 else
-                    ended = addHit (v, position, steps, random, parts, i);
+                    ended = addHit (v, run, position, steps, parts, i);
             }
             else
             {
                 if (position < length)
-                    addRise (v, position, steps, sampleRate, random, parts, i);
-                const bool hitEnded = addHit (v, position, steps, random, parts, i);
+                    addRise (v, run, position, steps, sampleRate, parts, i);
+                const bool hitEnded = addHit (v, run, position, steps, parts, i);
                 ended = position >= length && hitEnded;
             }
-            parts.gain[i] = v.gain * v.releaseEnvelope;
-            v.releaseEnvelope *= v.releaseCoef;
-            if (ended || ! (v.releaseEnvelope > silence))
-                v.active = false;
+            parts.gain[i] = v.gain * run.release;
+            run.release *= v.releaseCoef;
+            if (ended || ! (run.release > silence))
+                run.active = false;
         }
+        run.storeInto (v, random);
         return i;
     }
 
-    void renderSwell (Voice& voice, float* left, float* right, int n, float sampleRate, NoiseSource& noise) noexcept
+    void renderSwell (Voice& v, float* left, float* right, int n, float sampleRate, NoiseSource& random) noexcept
     {
-        // Stepped on copies no call can reach, so that their fields can stay in registers.
-        Voice v = voice;
-        NoiseSource random = noise;
         alignas (32) SwellParts parts;
         const int count = stepSwell (v, n, sampleRate, random, parts);
-        voice = v;
-        noise = random;
         const int padded = (count + floatWidth - 1) / floatWidth * floatWidth;
         for (int i = count; i < padded; ++i)
             parts.toneAngle[i] = parts.toneScale[i] = parts.hitAngle[i] = parts.hitNoise[i] = parts.hitAmp[i] = parts.hitLevel[i] = 0.0f;
