@@ -1,6 +1,6 @@
 // What the editor's 30 Hz timer costs the message thread: the preview it renders when the
-// selected pad or a parameter changed (two offline renderings of the pad, with the reverb tail
-// and without), and one whole tick when nothing changed.
+// selected pad or a parameter changed (the pad's hit with the reverb tail and without), and one
+// whole tick when nothing changed.
 #include "editor/KitEditor.h"
 #include "plugin/KitProcessor.h"
 
@@ -11,33 +11,45 @@ namespace
     constexpr double previewRate = 44100.0;
     constexpr double previewMaxSeconds = 10.0;
 
-    /** The timer's two renderings for one pad at its defaults; the counters split the time. */
+    void countLengths (benchmark::State& state, const KitProcessor& processor, int pad, int tailFrames, int dryFrames)
+    {
+        state.SetLabel (processor.kit.pads[(size_t) pad].name.toStdString());
+        state.counters["tailSeconds"] = tailFrames / previewRate;
+        state.counters["drySeconds"] = dryFrames / previewRate;
+    }
+
+    /** The preview as the timer renders it for one pad at its defaults: both hits from one
+        rendering, into the buffers the last preview left. */
     void editorPreviewPerPad (benchmark::State& state)
     {
         const int pad = (int) state.range (0);
         KitProcessor processor;
-        double withTailMs = 0.0, dryMs = 0.0;
+        HitPair preview;
+        for (auto _ : state)
+        {
+            processor.renderHitPair (pad, previewRate, previewMaxSeconds, preview);
+            benchmark::DoNotOptimize (preview.withReverb.getReadPointer (0));
+            benchmark::DoNotOptimize (preview.dry.getReadPointer (0));
+        }
+        countLengths (state, processor, pad, preview.withReverb.getNumSamples(), preview.dry.getNumSamples());
+    }
+
+    /** The same pair as two renderHit calls, each into new buffers. */
+    void previewAsTwoRenderHitCalls (benchmark::State& state)
+    {
+        const int pad = (int) state.range (0);
+        KitProcessor processor;
         int tailFrames = 0, dryFrames = 0;
         for (auto _ : state)
         {
-            const auto start = juce::Time::getMillisecondCounterHiRes();
             const auto withTail = processor.renderHit (pad, true, previewRate, previewMaxSeconds);
-            const auto middle = juce::Time::getMillisecondCounterHiRes();
             const auto dry = processor.renderHit (pad, false, previewRate, previewMaxSeconds);
-            const auto end = juce::Time::getMillisecondCounterHiRes();
-            withTailMs += middle - start;
-            dryMs += end - middle;
             tailFrames = withTail.getNumSamples();
             dryFrames = dry.getNumSamples();
             benchmark::DoNotOptimize (withTail.getReadPointer (0));
             benchmark::DoNotOptimize (dry.getReadPointer (0));
         }
-        const auto runs = (double) state.iterations();
-        state.SetLabel (processor.kit.pads[(size_t) pad].name.toStdString());
-        state.counters["withTailMs"] = withTailMs / runs;
-        state.counters["dryMs"] = dryMs / runs;
-        state.counters["tailSeconds"] = tailFrames / previewRate;
-        state.counters["drySeconds"] = dryFrames / previewRate;
+        countLengths (state, processor, pad, tailFrames, dryFrames);
     }
 
     /** One timer tick of an open editor on an idle processor: nothing to redraw or render. */
@@ -56,4 +68,5 @@ namespace
 }
 
 BENCHMARK (editorPreviewPerPad)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
+BENCHMARK (previewAsTwoRenderHitCalls)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorTimerTickUnchanged)->Unit (benchmark::kMicrosecond);

@@ -90,6 +90,7 @@ private:
     int lastLearnPad = -2; // the processor's "no learn target" is -1, so the first tick refreshes
     int lastRenderedPad = -1;
     int previewCount = 0;
+    HitPair preview; // the last preview's buffers, which the next one renders into
     OpenToggleLists outputPopups;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitEditor)

@@ -95,9 +95,10 @@ void KitEditor::refreshPreview()
     lastParamSignature = signature;
     lastRenderedPad = selectedPad;
 
-    const auto withTail = kitProcessor.renderHit (selectedPad, true, previewRate, previewMaxSeconds);
-    const auto dry = kitProcessor.renderHit (selectedPad, false, previewRate, previewMaxSeconds);
+    // Both renders in one, into the buffers of the last preview: the hit with its tail, and
+    // without, as two renderHit calls would give them.
+    kitProcessor.renderHitPair (selectedPad, previewRate, previewMaxSeconds, preview);
     const auto& info = kitProcessor.kit.pads[(size_t) selectedPad];
-    waveView->setRendering (withTail, dry.getNumSamples(), info.name, info.colour);
+    waveView->setRendering (preview.withReverb, preview.dry.getNumSamples(), info.name, info.colour);
     ++previewCount;
 }

@@ -103,11 +103,22 @@ juce::AudioBuffer<float> renderSingleHit (KitEngine& engine, const ParameterValu
 
 HitPair renderHitPair (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate, double maxSeconds)
 {
+    HitPair pair;
+    renderHitPair (engine, values, pad, sampleRate, maxSeconds, pair);
+    return pair;
+}
+
+void renderHitPair (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate, double maxSeconds,
+                    HitPair& pair)
+{
     const float outputDb = outputLevel (values);
     startHit (engine, values, pad, true, sampleRate);
 
+    // Sized without clearing and, where the buffers already hold as much, without allocating:
+    // every chunk is cleared before it renders, and only those are kept.
     const int length = lengthInSamples (maxSeconds, sampleRate);
-    HitPair pair { juce::AudioBuffer<float> (2, length), juce::AudioBuffer<float> (2, length) };
+    pair.withReverb.setSize (2, length, false, false, true);
+    pair.dry.setSize (2, length, false, false, true);
     const int minimum = (int) (0.02 * sampleRate);
     int pos = 0;
     int dryRendered = -1;
@@ -141,5 +152,4 @@ HitPair renderHitPair (KitEngine& engine, const ParameterValues& values, int pad
 
     finishHit (pair.withReverb, pos, outputDb, sampleRate);
     finishHit (pair.dry, dryRendered, outputDb, sampleRate);
-    return pair;
 }

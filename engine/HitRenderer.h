@@ -23,5 +23,11 @@ struct HitPair
 
 HitPair renderHitPair (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate, double maxSeconds);
 
+/** The same pair rendered into pair's buffers, whose memory it reuses where they are large
+    enough: what a caller that renders pair after pair keeps, so that only its first rendering
+    allocates (and touches fresh memory). */
+void renderHitPair (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate, double maxSeconds,
+                    HitPair& pair);
+
 /** The seed of every offline rendering. */
 constexpr juce::int64 kOfflineSeed = 24301;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/HitRenderer.h"
 #include "engine/KitEngine.h"
 #include "engine/OutputStage.h"
 #include "kit/KitDefinition.h"
@@ -83,6 +84,11 @@ public:
         for the same hit right after it (the editor's preview pair) then takes, as long as no
         parameter has moved in between. */
     juce::AudioBuffer<float> renderHit (int pad, bool withReverb, double sampleRate, double maxSeconds);
+
+    /** Both hits of the preview pair (with the reverb, and without) from one rendering, into
+        buffers the caller keeps from one preview to the next, so that only the first allocates;
+        each sample for sample what renderHit gives. Message thread. */
+    void renderHitPair (int pad, double sampleRate, double maxSeconds, HitPair& into);
 
     int numPads() const noexcept { return (int) kit.pads.size(); }
 

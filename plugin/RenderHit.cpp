@@ -11,12 +11,18 @@ std::vector<float> KitProcessor::parameterSnapshot() const
     return values;
 }
 
+void KitProcessor::renderHitPair (int pad, double sampleRate, double maxSeconds, HitPair& into)
+{
+    const TreeParameterValues values { valueTreeState };
+    ::renderHitPair (*kit.engineFactory (kOfflineSeed), values, pad, sampleRate, maxSeconds, into);
+}
+
 juce::AudioBuffer<float> KitProcessor::renderHit (int pad, bool withReverb, double sampleRate, double maxSeconds)
 {
     const TreeParameterValues values { valueTreeState };
     if (withReverb)
     {
-        auto pair = renderHitPair (*kit.engineFactory (kOfflineSeed), values, pad, sampleRate, maxSeconds);
+        auto pair = ::renderHitPair (*kit.engineFactory (kOfflineSeed), values, pad, sampleRate, maxSeconds);
         pendingDryHit = DryHit { pad, sampleRate, maxSeconds, parameterSnapshot(), std::move (pair.dry) };
         return std::move (pair.withReverb);
     }
