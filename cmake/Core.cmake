@@ -41,14 +41,15 @@ target_link_libraries(odachron_core
 # No contraction into FMA: every instruction set's voice kernels then give the same results.
 target_compile_options(odachron_core PRIVATE -Wno-dangling-pointer -ffp-contract=off)
 # The voice kernels and the reverb's combs are built once per instruction set, each in its own
-# file; the AVX2 builds run only where the processor has AVX2. The kernels' vectors are written
-# out: the compiler's own packing of their scalar states into vectors would only add shuffles
-# to the one-sample-at-a-time loops.
-set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/VoiceKernelAvx2.cpp"
+# file; the AVX2 builds run only where the processor has AVX2. The Swell's kernel writes its
+# vectors out: the compiler's own packing of its scalar states into vectors would only add
+# shuffles to its one-sample-at-a-time loop.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/VoiceKernelAvx2.cpp" "${CMAKE_SOURCE_DIR}/engine/ReverbAvx2.cpp"
+                            PROPERTIES COMPILE_OPTIONS "-mavx2")
+set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/SwellKernelAvx2.cpp"
                             PROPERTIES COMPILE_OPTIONS "-mavx2;-fno-tree-slp-vectorize")
-set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/VoiceKernelSse2.cpp"
+set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/SwellKernelSse2.cpp"
                             PROPERTIES COMPILE_OPTIONS "-fno-tree-slp-vectorize")
-set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/ReverbAvx2.cpp" PROPERTIES COMPILE_OPTIONS "-mavx2")
 # Compiled as the plug-in's own code is: position independent, symbols hidden.
 set_target_properties(odachron_core PROPERTIES
     POSITION_INDEPENDENT_CODE ON

@@ -53,10 +53,14 @@ set(ODACHRON_CORE_SOURCES
     engine/Voice.h
     engine/InitialiseVoice.cpp
     engine/VoiceKernels.h
+    engine/VoiceKernelBasics.h
     engine/VoiceKernel.h
     engine/VoiceKernelSelect.cpp
     engine/VoiceKernelSse2.cpp
-    engine/VoiceKernelAvx2.cpp)
+    engine/VoiceKernelAvx2.cpp
+    engine/SwellKernel.h
+    engine/SwellKernelSse2.cpp
+    engine/SwellKernelAvx2.cpp)
 
 # The one-sample-at-a-time voice rendering, a core-layer library that only the tests and the
 # benchmarks link: the reference the voice kernels are measured against.

@@ -40,11 +40,13 @@ namespace voiceKernels
 namespace voiceKernelSse2
 {
     void renderVoiceChunk (Voice& v, float* left, float* right, int n, float sampleRate, int64_t& seed) noexcept;
+    void renderSwellChunk (Voice& v, float* left, float* right, int n, float sampleRate, int64_t& seed) noexcept;
     void saturate (float* x, int n, float gain) noexcept;
 }
 
 namespace voiceKernelAvx2
 {
     void renderVoiceChunk (Voice& v, float* left, float* right, int n, float sampleRate, int64_t& seed) noexcept;
+    void renderSwellChunk (Voice& v, float* left, float* right, int n, float sampleRate, int64_t& seed) noexcept;
     void saturate (float* x, int n, float gain) noexcept;
 }
