@@ -31,6 +31,8 @@ set(ODACHRON_CORE_SOURCES
     engine/OutputStage.h
     engine/PadChain.h
     engine/PadChain.cpp
+    engine/LowPassBlocks.h
+    engine/LowPassBlocks.cpp
     engine/PadParams.h
     engine/PadParams.cpp
     engine/ParameterCache.h

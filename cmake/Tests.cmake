@@ -93,6 +93,7 @@ odachron_add_test_program(engine LAYER core SOURCES
     engine/ExtremeSettingsTest.cpp
     engine/FastPathTest.cpp
     engine/LivingTest.cpp
+    engine/LowPassBlocksTest.cpp
     engine/MembraneReferenceTest.cpp
     engine/ModelsTest.cpp
     engine/NoiseAcrossRatesTest.cpp

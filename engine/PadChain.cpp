@@ -1,12 +1,12 @@
 #include "engine/PadChain.h"
 
+#include "engine/LowPassBlocks.h"
 #include "engine/ModelMath.h"
 #include "engine/VoiceKernels.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include <xmmintrin.h>
+#include <utility>
 
 void PadChannelState::reset() noexcept
 {
@@ -74,30 +74,14 @@ namespace
         state.crushHeldRight = heldRight;
     }
 
-    /** Both channels' filters (the same coefficients) side by side in one vector, each lane
-        computing exactly what filterTick computes; the pair's low-pass outputs replace the input. */
+    /** Both channels' filters, which share their coefficients: whole blocks of four samples
+        in the block form, the rest a sample at a time. */
     void lowPassPair (SvfState& leftFilter, SvfState& rightFilter, float* left, float* right, int n) noexcept
     {
-        const auto pair = [] (float l, float r) { return _mm_unpacklo_ps (_mm_set_ss (l), _mm_set_ss (r)); };
-        const __m128 a1 = _mm_set1_ps (leftFilter.a1), a2 = _mm_set1_ps (leftFilter.a2), a3 = _mm_set1_ps (leftFilter.a3);
-        __m128 ic1 = pair (leftFilter.ic1, rightFilter.ic1), ic2 = pair (leftFilter.ic2, rightFilter.ic2);
-        for (int i = 0; i < n; ++i)
-        {
-            const __m128 d = _mm_sub_ps (pair (left[i], right[i]), ic2);
-            const __m128 bp = _mm_add_ps (_mm_mul_ps (a1, ic1), _mm_mul_ps (a2, d));
-            const __m128 lp = _mm_add_ps (_mm_add_ps (ic2, _mm_mul_ps (a2, ic1)), _mm_mul_ps (a3, d));
-            ic1 = _mm_sub_ps (_mm_add_ps (bp, bp), ic1);
-            ic2 = _mm_sub_ps (_mm_add_ps (lp, lp), ic2);
-            left[i] = _mm_cvtss_f32 (lp);
-            right[i] = _mm_cvtss_f32 (_mm_shuffle_ps (lp, lp, 1));
-        }
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, ic1);
-        leftFilter.ic1 = lanes[0];
-        rightFilter.ic1 = lanes[1];
-        _mm_store_ps (lanes, ic2);
-        leftFilter.ic2 = lanes[0];
-        rightFilter.ic2 = lanes[1];
+        const LowPassBlocks blocks (leftFilter);
+        for (auto [filter, samples] : { std::pair { &leftFilter, left }, std::pair { &rightFilter, right } })
+            for (int i = blocks.run (filter->ic1, filter->ic2, samples, n); i < n; ++i)
+                samples[i] = filterTick (*filter, samples[i]).lowPass;
     }
 
     void distance (PadChannelState& state, float amount, float sampleRate, float* left, float* right, int n) noexcept
