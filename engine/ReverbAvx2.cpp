@@ -38,13 +38,13 @@ namespace
 
 namespace reverbAvx2
 {
-    int combs (const CombStretch& s) noexcept
+    int combs (const CombStretch& s, int from) noexcept
     {
         // One vector per channel: its eight combs side by side.
         __m256 state[2] = { _mm256_loadu_ps (s.last), _mm256_loadu_ps (s.last + 8) };
         float* const sums[2] = { s.leftSum, s.rightSum };
 
-        int i = 0;
+        int i = from;
         for (; i + 8 <= s.n; i += 8)
         {
             __m256 r[2][8]; // [channel][comb]: eight samples of one comb; transposed, eight combs at one sample

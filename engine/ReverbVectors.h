@@ -24,6 +24,9 @@ struct CombStretch
     the outputs swapped. */
 namespace reverbSse2
 {
+    /** Steps the combs over the stretch's whole groups of four samples from sample from on;
+        returns where it stopped. */
+    int combs (const CombStretch& stretch, int from) noexcept;
     void allPass (float* line, float* sum, int n) noexcept;
     void mix (const float* outLeft, const float* outRight, const float* wet1, const float* wet2, const float* dry,
               float* left, float* right, int n) noexcept;
@@ -35,7 +38,6 @@ namespace reverbAvx2
     void mix (const float* outLeft, const float* outRight, const float* wet1, const float* wet2, const float* dry,
               float* left, float* right, int n) noexcept;
 
-    /** Steps the combs over the stretch's whole groups of eight samples; returns how many
-        samples it stepped. */
-    int combs (const CombStretch& stretch) noexcept;
+    /** The same, eight samples at a time. */
+    int combs (const CombStretch& stretch, int from) noexcept;
 }

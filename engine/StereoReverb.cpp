@@ -5,9 +5,6 @@
 
 #include <algorithm>
 
-#include <emmintrin.h>
-#include <xmmintrin.h>
-
 namespace
 {
     // juce::Reverb's own normalisation of tiny values: rounds to the grid of 0.1f's last bit.
@@ -116,12 +113,6 @@ namespace
         for (int i = 0; i < n; ++i)
             out[i] = value.getNextValue();
     }
-
-    inline __m128 undenormaliseLanes (__m128 x) noexcept
-    {
-        const __m128 tiny = _mm_set1_ps (0.1f);
-        return _mm_sub_ps (_mm_add_ps (x, tiny), tiny);
-    }
 }
 
 void StereoReverb::DelayLine::written (int n) noexcept
@@ -152,60 +143,14 @@ void StereoReverb::combFilters (const float* input, const float* damp, const flo
                                 const float* feedbackLevel, float (&sums)[2][maxBlock], int n) noexcept
 {
     constexpr int lines = 2 * numCombs;
-    constexpr int groups = lines / 4;
     float* at[lines];
     for (size_t c = 0; c < (size_t) lines; ++c)
         at[c] = combs[c / numCombs][c % numCombs].stretch();
     float* const last = combLast.data();
 
-    int i = 0;
-    if (wideVectors)
-        i = reverbAvx2::combs ({ at, last, input, damp, undamp, feedbackLevel, sums[0], sums[1], n });
-
-    __m128 state[groups];
-    for (int g = 0; g < groups; ++g)
-        state[g] = _mm_loadu_ps (last + 4 * g);
-
-    for (; i + 4 <= n; i += 4)
-    {
-        // [group][comb within it]: four samples of one comb, then, transposed, four combs at
-        // one sample.
-        __m128 in[groups][4];
-        for (int g = 0; g < groups; ++g)
-            for (int c = 0; c < 4; ++c)
-                in[g][c] = _mm_loadu_ps (at[4 * g + c] + i);
-
-        // Each channel's combs summed in juce::Reverb's order, starting from zero.
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            __m128 sum = _mm_setzero_ps();
-            for (int c = 0; c < numCombs; ++c)
-                sum = _mm_add_ps (sum, in[(ch * numCombs + c) / 4][c % 4]);
-            _mm_store_ps (sums[ch] + i, sum);
-        }
-
-        for (int g = 0; g < groups; ++g)
-            _MM_TRANSPOSE4_PS (in[g][0], in[g][1], in[g][2], in[g][3]);
-        for (int k = 0; k < 4; ++k)
-        {
-            const __m128 dampK = _mm_set1_ps (damp[i + k]), undampK = _mm_set1_ps (undamp[i + k]);
-            const __m128 inputK = _mm_set1_ps (input[i + k]), feedbackK = _mm_set1_ps (feedbackLevel[i + k]);
-            for (int g = 0; g < groups; ++g)
-            {
-                state[g] = undenormaliseLanes (_mm_add_ps (_mm_mul_ps (in[g][k], undampK), _mm_mul_ps (state[g], dampK)));
-                in[g][k] = undenormaliseLanes (_mm_add_ps (inputK, _mm_mul_ps (state[g], feedbackK)));
-            }
-        }
-        for (int g = 0; g < groups; ++g)
-        {
-            _MM_TRANSPOSE4_PS (in[g][0], in[g][1], in[g][2], in[g][3]);
-            for (int c = 0; c < 4; ++c)
-                _mm_storeu_ps (at[4 * g + c] + i, in[g][c]);
-        }
-    }
-    for (int g = 0; g < groups; ++g)
-        _mm_storeu_ps (last + 4 * g, state[g]);
-
+    const CombStretch stretch { at, last, input, damp, undamp, feedbackLevel, sums[0], sums[1], n };
+    int i = wideVectors ? reverbAvx2::combs (stretch, 0) : 0;
+    i = reverbSse2::combs (stretch, i);
     for (; i < n; ++i)
         for (int ch = 0; ch < 2; ++ch)
         {
