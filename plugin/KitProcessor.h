@@ -9,8 +9,6 @@
 #include "presets/PresetManager.h"
 
 #include <atomic>
-#include <optional>
-#include <vector>
 
 /** The plug-in's audio processor: buses, parameters, note map, live engine and saved state,
     all built from the kit definition. */
@@ -79,10 +77,7 @@ public:
     juce::File defaultNotesFile() const;
     bool saveDefaultNotes();
 
-    /** One hit of one pad rendered offline with a fresh, fixed-seed engine. Message thread.
-        A rendering with the reverb also keeps the same hit without it, which a dry request
-        for the same hit right after it (the editor's preview pair) then takes, as long as no
-        parameter has moved in between. */
+    /** One hit of one pad rendered offline with a fresh, fixed-seed engine. Message thread. */
     juce::AudioBuffer<float> renderHit (int pad, bool withReverb, double sampleRate, double maxSeconds);
 
     /** Both hits of the preview pair (with the reverb, and without) from one rendering, into
@@ -133,18 +128,6 @@ private:
     std::array<std::atomic<float>*, kMaxPads> ownOutValues {};
     std::atomic<float>* reverbOwnOutValue = nullptr;
     std::atomic<float>* outputLevelValue = nullptr;
-
-    // The dry half of the last rendering with the reverb, until a dry request takes it
-    struct DryHit
-    {
-        int pad = -1;
-        double sampleRate = 0.0;
-        double maxSeconds = 0.0;
-        std::vector<float> parameters;
-        juce::AudioBuffer<float> buffer;
-    };
-    std::optional<DryHit> pendingDryHit;
-    std::vector<float> parameterSnapshot() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitProcessor)
 };

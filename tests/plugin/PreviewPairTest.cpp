@@ -1,5 +1,5 @@
-// The editor's preview pair through the processor: the dry request right after a rendering with
-// the reverb takes the dry half kept from it, which must be what a rendering of its own gives.
+// The editor's preview pair through the processor: one rendering into the pair the editor keeps,
+// and renderHit asked for each half, must give what a rendering of its own gives.
 #include "engine/HitRenderer.h"
 #include "plugin/KitProcessor.h"
 #include "plugin/TreeParameterValues.h"
@@ -46,4 +46,17 @@ TEST (PreviewPair, ADryRequestForAnotherHitOrAfterAParameterMovedRendersAfresh)
     processor.renderHit (nagado, true, sr, 10.0);
     const auto first = processor.renderHit (nagado, false, sr, 10.0);
     EXPECT_TRUE (identical (processor.renderHit (nagado, false, sr, 10.0), first)) << "taken once, then rendered";
+}
+
+TEST (PreviewPair, ThePairTheEditorKeepsHoldsBothRenderingsForEveryPad)
+{
+    KitProcessor processor;
+    setParameter (processor, "ensemblePlayers", 6);
+    HitPair kept;
+    for (int pad = 0; pad < processor.numPads(); ++pad)
+    {
+        processor.renderHitPair (pad, sr, 10.0, kept);
+        EXPECT_TRUE (identical (kept.withReverb, renderedAlone (processor, pad, true))) << "pad " << pad;
+        EXPECT_TRUE (identical (kept.dry, renderedAlone (processor, pad, false))) << "pad " << pad;
+    }
 }
