@@ -2,7 +2,7 @@
 
 #include <xmmintrin.h>
 
-LowPassBlocks::LowPassBlocks (const SvfState& f) noexcept
+LowPassBlockForm::LowPassBlockForm (const SvfState& f, int width) noexcept
 {
     // One step: s' = M s + B x and lp = C s + D x, with s = (ic1, ic2).
     const double a1 = f.a1, a2 = f.a2, a3 = f.a3;
@@ -11,7 +11,7 @@ LowPassBlocks::LowPassBlocks (const SvfState& f) noexcept
     const double c[2] { a2, 1.0 - a3 };
 
     double power[2][2] { { 1.0, 0.0 }, { 0.0, 1.0 } }; // M^k
-    double powerB[width][2];                           // M^k B
+    double powerB[maxWidth][2];                        // M^k B
     for (int k = 0; k < width; ++k)
     {
         fromState1[k] = (float) (c[0] * power[0][0] + c[1] * power[1][0]);
@@ -56,11 +56,11 @@ namespace
 
 int LowPassBlocks::run (float& ic1, float& ic2, float* samples, int n) const noexcept
 {
-    const __m128 p1 = _mm_load_ps (fromState1), p2 = _mm_load_ps (fromState2);
-    const __m128 r1 = _mm_load_ps (toState1), r2 = _mm_load_ps (toState2);
+    const __m128 p1 = _mm_load_ps (form.fromState1), p2 = _mm_load_ps (form.fromState2);
+    const __m128 r1 = _mm_load_ps (form.toState1), r2 = _mm_load_ps (form.toState2);
     __m128 f[width];
     for (int i = 0; i < width; ++i)
-        f[i] = _mm_load_ps (fromInput[i]);
+        f[i] = _mm_load_ps (form.fromInput[i]);
 
     float s1 = ic1, s2 = ic2;
     int i = 0;
@@ -70,8 +70,8 @@ int LowPassBlocks::run (float& ic1, float& ic2, float* samples, int n) const noe
         __m128 y = _mm_add_ps (_mm_mul_ps (p1, _mm_set1_ps (s1)), _mm_mul_ps (p2, _mm_set1_ps (s2)));
         for (int k = 0; k < width; ++k)
             y = _mm_add_ps (y, _mm_mul_ps (_mm_set1_ps (samples[i + k]), f[k]));
-        const float n1 = q11 * s1 + q12 * s2 + sumOfLanes (_mm_mul_ps (x, r1));
-        const float n2 = q21 * s1 + q22 * s2 + sumOfLanes (_mm_mul_ps (x, r2));
+        const float n1 = form.q11 * s1 + form.q12 * s2 + sumOfLanes (_mm_mul_ps (x, r1));
+        const float n2 = form.q21 * s1 + form.q22 * s2 + sumOfLanes (_mm_mul_ps (x, r2));
         s1 = n1;
         s2 = n2;
         _mm_storeu_ps (samples + i, y);

@@ -7,6 +7,7 @@
 // when a voice ends (amplitudes, envelopes, filter states, the random generator) run exactly
 // as the one-sample-at-a-time rendering runs them; the sines come from phasors re-seeded every
 // chunk from the double phase, or, while the pitch glides, from the phase itself.
+#include "engine/LowPassBlocks.h"
 #include "engine/VoiceKernelBasics.h"
 
 namespace VOICE_KERNEL_NAMESPACE
@@ -355,10 +356,9 @@ namespace
     };
 
     /** The low noise alone over samples [from, count): its draws and envelope step one sample
-        at a time as ever, but its low-pass runs floatWidth samples at a time, in the state-space
-        form of the same filter (the block's outputs and next state from its input and the
-        state at its start, with the filter's matrix powers in double), so that the samples do
-        not wait on each other. Differs from stepping the filter only by rounding. */
+        at a time as ever, but its low-pass runs floatWidth samples at a time in the filter's
+        block form (LowPassBlockForm), so that the samples do not wait on each other. Differs
+        from stepping the filter only by rounding. */
     void addLowNoiseInBlocks (NoiseRun& low, NoiseSource& random, int from, int count, float* mix) noexcept
     {
         alignas (32) float input[maxChunk];
@@ -381,44 +381,13 @@ namespace
         const int blocks = (end - from) / floatWidth;
         if (blocks > 0)
         {
-            // s' = M s + B x, lp = C s + D x, with s = (ic1, ic2).
-            const double a1 = f.a1, a2 = f.a2, a3 = f.a3;
-            double m[2][2] { { 2.0 * a1 - 1.0, -2.0 * a2 }, { 2.0 * a2, 1.0 - 2.0 * a3 } };
-            const double b[2] { 2.0 * a2, 2.0 * a3 };
-            double power[2][2] { { 1.0, 0.0 }, { 0.0, 1.0 } }; // M^j
-            double powerB[floatWidth][2];                       // M^j B
-            alignas (32) float fromState1[floatWidth], fromState2[floatWidth], impulse[floatWidth];
-            for (int j = 0; j < floatWidth; ++j)
-            {
-                fromState1[j] = (float) (a2 * power[0][0] + (1.0 - a3) * power[1][0]);
-                fromState2[j] = (float) (a2 * power[0][1] + (1.0 - a3) * power[1][1]);
-                powerB[j][0] = power[0][0] * b[0] + power[0][1] * b[1];
-                powerB[j][1] = power[1][0] * b[0] + power[1][1] * b[1];
-                const double next[2][2] { { m[0][0] * power[0][0] + m[0][1] * power[1][0], m[0][0] * power[0][1] + m[0][1] * power[1][1] },
-                                          { m[1][0] * power[0][0] + m[1][1] * power[1][0], m[1][0] * power[0][1] + m[1][1] * power[1][1] } };
-                for (int r = 0; r < 2; ++r)
-                    for (int c = 0; c < 2; ++c)
-                        power[r][c] = next[r][c];
-            }
-            // power is M^W now. The impulse response: D, then C M^(k-1) B.
-            impulse[0] = (float) a3;
-            for (int k = 1; k < floatWidth; ++k)
-                impulse[k] = (float) (a2 * powerB[k - 1][0] + (1.0 - a3) * powerB[k - 1][1]);
-            Floats fromInput[floatWidth]; // column i: what input i adds to the block's outputs
-            alignas (32) float column[floatWidth];
-            alignas (32) float toState1[floatWidth], toState2[floatWidth];
+            const LowPassBlockForm form (f, floatWidth);
+            Floats fromInput[floatWidth]; // row i: what input i adds to the block's outputs
             for (int i = 0; i < floatWidth; ++i)
-            {
-                for (int j = 0; j < floatWidth; ++j)
-                    column[j] = j >= i ? impulse[j - i] : 0.0f;
-                fromInput[i] = Floats::load_aligned (column);
-                toState1[i] = (float) powerB[floatWidth - 1 - i][0];
-                toState2[i] = (float) powerB[floatWidth - 1 - i][1];
-            }
-            const float q11 = (float) power[0][0], q12 = (float) power[0][1];
-            const float q21 = (float) power[1][0], q22 = (float) power[1][1];
-            const Floats p1 = Floats::load_aligned (fromState1), p2 = Floats::load_aligned (fromState2);
-            const Floats r1 = Floats::load_aligned (toState1), r2 = Floats::load_aligned (toState2);
+                fromInput[i] = Floats::load_aligned (form.fromInput[i]);
+            const float q11 = form.q11, q12 = form.q12, q21 = form.q21, q22 = form.q22;
+            const Floats p1 = Floats::load_aligned (form.fromState1), p2 = Floats::load_aligned (form.fromState2);
+            const Floats r1 = Floats::load_aligned (form.toState1), r2 = Floats::load_aligned (form.toState2);
             const Floats scale (3.0f), level (low.level);
 
             float s1 = f.ic1, s2 = f.ic2;

@@ -1,8 +1,8 @@
 // What every voice kernel file shares: the vector types for the instruction set it is built
 // for, the random generator, the filter step. Included once per instruction set, after
 // VOICE_KERNEL_NAMESPACE and VOICE_KERNEL_ARCH are defined; everything here has internal
-// linkage and calls only C library functions, so the linker can never hand a baseline caller a
-// copy built for a wider instruction set.
+// linkage and calls only C library functions and out-of-line code built for the baseline, so
+// the linker can never hand a baseline caller a copy built for a wider instruction set.
 #ifndef VOICE_KERNEL_NAMESPACE
  #error "define VOICE_KERNEL_NAMESPACE, VOICE_KERNEL_ARCH and VOICE_KERNEL_AVX2 before including this file"
 #endif
