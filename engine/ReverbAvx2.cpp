@@ -1,17 +1,13 @@
 // The reverb's vector stages for processors with AVX2. Built with -mavx2 (and no FMA, so that
 // the results equal the baseline's); only called after the processor has been asked.
-#include "engine/ReverbVectors.h"
+#define REVERB_STAGES_NAMESPACE reverbAvx2
+#define REVERB_STAGES_ARCH xsimd::avx2
+#include "engine/ReverbStages.h"
 
 #include <immintrin.h>
 
 namespace
 {
-    inline __m256 undenormalise (__m256 x) noexcept
-    {
-        const __m256 tiny = _mm256_set1_ps (0.1f);
-        return _mm256_sub_ps (_mm256_add_ps (x, tiny), tiny);
-    }
-
     /** Rows become columns: r[c][k] ends up in r[k][c]. */
     inline void transpose (__m256 (&r)[8]) noexcept
     {
@@ -81,7 +77,3 @@ namespace reverbAvx2
         return i;
     }
 }
-
-#define REVERB_STAGES_NAMESPACE reverbAvx2
-#define REVERB_STAGES_ARCH xsimd::avx2
-#include "engine/ReverbStages.h"

@@ -1,5 +1,7 @@
 // The reverb's vector stages for the x86-64 baseline.
-#include "engine/ReverbVectors.h"
+#define REVERB_STAGES_NAMESPACE reverbSse2
+#define REVERB_STAGES_ARCH xsimd::sse2
+#include "engine/ReverbStages.h"
 
 #include <xmmintrin.h>
 
@@ -7,12 +9,6 @@ namespace
 {
     constexpr int numCombs = 8;    // a channel's
     constexpr int groups = 4;      // of four combs each, over both channels
-
-    inline __m128 undenormaliseLanes (__m128 x) noexcept
-    {
-        const __m128 tiny = _mm_set1_ps (0.1f);
-        return _mm_sub_ps (_mm_add_ps (x, tiny), tiny);
-    }
 }
 
 namespace reverbSse2
@@ -51,8 +47,8 @@ namespace reverbSse2
                 const __m128 inputK = _mm_set1_ps (s.input[i + k]), feedbackK = _mm_set1_ps (s.feedback[i + k]);
                 for (int g = 0; g < groups; ++g)
                 {
-                    state[g] = undenormaliseLanes (_mm_add_ps (_mm_mul_ps (in[g][k], undampK), _mm_mul_ps (state[g], dampK)));
-                    in[g][k] = undenormaliseLanes (_mm_add_ps (inputK, _mm_mul_ps (state[g], feedbackK)));
+                    state[g] = undenormalise (_mm_add_ps (_mm_mul_ps (in[g][k], undampK), _mm_mul_ps (state[g], dampK)));
+                    in[g][k] = undenormalise (_mm_add_ps (inputK, _mm_mul_ps (state[g], feedbackK)));
                 }
             }
             for (int g = 0; g < groups; ++g)
@@ -64,10 +60,21 @@ namespace reverbSse2
         }
         for (int g = 0; g < groups; ++g)
             _mm_storeu_ps (s.last + 4 * g, state[g]);
+
+        // The last few, one at a time.
+        for (; i < s.n; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                float sum = 0.0f;
+                for (int c = ch * numCombs; c < (ch + 1) * numCombs; ++c)
+                {
+                    const float delayed = s.lines[c][i];
+                    sum += delayed;
+                    s.last[c] = undenormalise ((delayed * s.undamp[i]) + (s.last[c] * s.damp[i]));
+                    s.lines[c][i] = undenormalise (s.input[i] + (s.last[c] * s.feedback[i]));
+                }
+                sums[ch][i] = sum;
+            }
         return i;
     }
 }
-
-#define REVERB_STAGES_NAMESPACE reverbSse2
-#define REVERB_STAGES_ARCH xsimd::sse2
-#include "engine/ReverbStages.h"

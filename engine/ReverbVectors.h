@@ -24,8 +24,8 @@ struct CombStretch
     the outputs swapped. */
 namespace reverbSse2
 {
-    /** Steps the combs over the stretch's whole groups of four samples from sample from on;
-        returns where it stopped. */
+    /** Steps the combs over the stretch from sample from on, four samples at a time and the
+        last few one at a time; returns the stretch's length. */
     int combs (const CombStretch& stretch, int from) noexcept;
     void allPass (float* line, float* sum, int n) noexcept;
     void mix (const float* outLeft, const float* outRight, const float* wet1, const float* wet2, const float* dry,
@@ -38,6 +38,7 @@ namespace reverbAvx2
     void mix (const float* outLeft, const float* outRight, const float* wet1, const float* wet2, const float* dry,
               float* left, float* right, int n) noexcept;
 
-    /** The same, eight samples at a time. */
+    /** Steps the combs over the stretch's whole groups of eight samples from sample from on;
+        returns where it stopped. */
     int combs (const CombStretch& stretch, int from) noexcept;
 }

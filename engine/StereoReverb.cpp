@@ -7,14 +7,6 @@
 
 namespace
 {
-    // juce::Reverb's own normalisation of tiny values: rounds to the grid of 0.1f's last bit.
-    inline float undenormalise (float x) noexcept
-    {
-        x += 0.1f;
-        x -= 0.1f;
-        return x;
-    }
-
     constexpr short combTunings[] { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 }; // at 44100 Hz
     constexpr short allPassTunings[] { 556, 441, 341, 225 };
     constexpr int stereoSpread = 23;
@@ -50,13 +42,21 @@ void StereoReverb::setSampleRate (double sampleRate)
     std::array<std::array<int, numCombs>, 2> combSizes {};
     std::array<std::array<int, numAllPasses>, 2> allPassSizes {};
     size_t total = 0;
+    int shortest = maxBlock;
+    const auto sizeFor = [&] (short tuning, int spread)
+    {
+        const int size = std::max ((intSampleRate * (tuning + spread)) / 44100, 1);
+        total += (size_t) (size + maxBlock);
+        shortest = std::min (shortest, size);
+        return size;
+    };
     for (int ch = 0; ch < 2; ++ch)
     {
         const int spread = ch * stereoSpread;
         for (int i = 0; i < numCombs; ++i)
-            total += (size_t) (combSizes[(size_t) ch][(size_t) i] = std::max ((intSampleRate * (combTunings[i] + spread)) / 44100, 1)) + maxBlock;
+            combSizes[(size_t) ch][(size_t) i] = sizeFor (combTunings[i], spread);
         for (int i = 0; i < numAllPasses; ++i)
-            total += (size_t) (allPassSizes[(size_t) ch][(size_t) i] = std::max ((intSampleRate * (allPassTunings[i] + spread)) / 44100, 1)) + maxBlock;
+            allPassSizes[(size_t) ch][(size_t) i] = sizeFor (allPassTunings[i], spread);
     }
     storage.assign (total, 0.0f);
     float* next = storage.data();
@@ -76,13 +76,6 @@ void StereoReverb::setSampleRate (double sampleRate)
 
     // A stretch no longer than the shortest line reads only what was written before it; a
     // whole number of vectors where possible.
-    int shortest = maxBlock;
-    for (const auto* lines : { &combSizes[0], &combSizes[1] })
-        for (const int size : *lines)
-            shortest = std::min (shortest, size);
-    for (const auto* lines : { &allPassSizes[0], &allPassSizes[1] })
-        for (const int size : *lines)
-            shortest = std::min (shortest, size);
     longestStretch = std::max (shortest >= 8 ? shortest / 8 * 8 : shortest, 1);
     reset();
 
@@ -146,25 +139,9 @@ void StereoReverb::combFilters (const float* input, const float* damp, const flo
     float* at[lines];
     for (size_t c = 0; c < (size_t) lines; ++c)
         at[c] = combs[c / numCombs][c % numCombs].stretch();
-    float* const last = combLast.data();
 
-    const CombStretch stretch { at, last, input, damp, undamp, feedbackLevel, sums[0], sums[1], n };
-    int i = wideVectors ? reverbAvx2::combs (stretch, 0) : 0;
-    i = reverbSse2::combs (stretch, i);
-    for (; i < n; ++i)
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            float sum = 0.0f;
-            for (int c = ch * numCombs; c < (ch + 1) * numCombs; ++c)
-            {
-                const float delayed = at[c][i];
-                sum += delayed;
-                last[c] = undenormalise ((delayed * undamp[i]) + (last[c] * damp[i]));
-                at[c][i] = undenormalise (input[i] + (last[c] * feedbackLevel[i]));
-            }
-            sums[ch][i] = sum;
-        }
-
+    const CombStretch stretch { at, combLast.data(), input, damp, undamp, feedbackLevel, sums[0], sums[1], n };
+    reverbSse2::combs (stretch, wideVectors ? reverbAvx2::combs (stretch, 0) : 0);
     for (auto& channel : combs)
         for (auto& line : channel)
             line.written (n);

@@ -50,7 +50,7 @@ private:
         void written (int n) noexcept;
     };
 
-    const bool wideVectors; // the combs eight samples at a time, with AVX2
+    const bool wideVectors; // the stages eight samples at a time, with AVX2
     juce::Reverb::Parameters parameters;
     float gain = 0.015f;
     std::vector<float> storage;
