@@ -70,7 +70,8 @@ namespace
             if (rising > 0)
                 riseFor (v, rising, sampleRate);
 
-            const int landingFrom = v.reverse ? 0 : (first < length ? minInt ((int) (length - first), count) : 0);
+            // Reversed, the landing sounds from the start; otherwise once the rise is over.
+            const int landingFrom = v.reverse ? 0 : rising;
             const int32_t landingStart = v.reverse ? first : first - length;
             const double sweepSpan = (double) v.sweepStart - (double) v.sweepEnd;
             for (int j = landingFrom; j < count; ++j)
@@ -208,10 +209,13 @@ namespace
         parts into the chunk's arrays; returns how many samples it stepped. */
     [[gnu::always_inline]] inline int stepSwell (Voice& v, int n, float sampleRate, NoiseSource& random, SwellParts& parts) noexcept
     {
+        // Cleared up to whole vectors: the samples the loop does not reach, and those the vector
+        // passes read past the last one, hold silence.
         float* const cleared[] { parts.riseCentre, parts.riseSide, parts.toneScale, parts.toneAngle, parts.hitAngle,
                                  parts.hitNoise, parts.hitAmp, parts.hitLevel, parts.gain };
+        const int padded = (n + floatWidth - 1) / floatWidth * floatWidth;
         for (float* part : cleared)
-            ::memset (part, 0, (size_t) n * sizeof (float));
+            ::memset (part, 0, (size_t) padded * sizeof (float));
         const int waiting = v.delaySamples < n ? (int) v.delaySamples : n;
         const SwellSteps steps (v, v.age, n - waiting, sampleRate);
 
@@ -255,8 +259,6 @@ namespace
         alignas (32) SwellParts parts;
         const int count = stepSwell (v, n, sampleRate, random, parts);
         const int padded = (count + floatWidth - 1) / floatWidth * floatWidth;
-        for (int i = count; i < padded; ++i)
-            parts.toneAngle[i] = parts.toneScale[i] = parts.hitAngle[i] = parts.hitNoise[i] = parts.hitAmp[i] = parts.hitLevel[i] = 0.0f;
 
         // The sines and the hit's saturation, a vector of samples at a time; a part no sample
         // of the chunk had is silence.
