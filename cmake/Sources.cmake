@@ -153,6 +153,8 @@ set(ODACHRON_EDITOR_SOURCES
     editor/Palette.h
     editor/ToggleListPopup.h
     editor/ToggleListPopup.cpp
+    editor/WindowManagerAtoms.h
+    editor/WindowManagerAtoms.cpp
     presets/PresetBar.h
     presets/PresetBar.cpp
     presets/PresetMenu.h
