@@ -55,6 +55,7 @@ set(ODACHRON_CORE_SOURCES
     engine/Voice.h
     engine/InitialiseVoice.cpp
     engine/VoiceKernels.h
+    engine/VoiceKernelState.h
     engine/VoiceKernelBasics.h
     engine/VoiceKernel.h
     engine/VoiceKernelSelect.cpp
