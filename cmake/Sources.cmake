@@ -56,6 +56,7 @@ set(ODACHRON_CORE_SOURCES
     engine/Voice.h
     engine/InitialiseVoice.cpp
     engine/VoiceKernels.h
+    engine/VoiceKernelState.h
     engine/VoiceKernelBasics.h
     engine/VoiceKernel.h
     engine/VoiceKernelSelect.cpp
@@ -155,6 +156,8 @@ set(ODACHRON_EDITOR_SOURCES
     editor/Palette.h
     editor/ToggleListPopup.h
     editor/ToggleListPopup.cpp
+    editor/WindowManagerAtoms.h
+    editor/WindowManagerAtoms.cpp
     presets/PresetBar.h
     presets/PresetBar.cpp
     presets/PresetMenu.h
