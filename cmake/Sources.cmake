@@ -119,6 +119,7 @@ set(ODACHRON_PLUGIN_SOURCES
     plugin/StateBlob.cpp
     plugin/TreeParameterValues.h
     plugin/TreeParameterValues.cpp
+    presets/CurrentPreset.h
     presets/PresetFileWalk.h
     presets/PresetFileWalk.cpp
     presets/PresetManager.h
@@ -152,8 +153,12 @@ set(ODACHRON_EDITOR_SOURCES
     editor/Palette.h
     editor/ToggleListPopup.h
     editor/ToggleListPopup.cpp
+    editor/WrappedLabel.h
+    editor/WrappedLabel.cpp
     presets/PresetBar.h
     presets/PresetBar.cpp
+    presets/PresetDialog.h
+    presets/PresetDialog.cpp
     presets/PresetMenu.h
     presets/PresetMenu.cpp)
 
