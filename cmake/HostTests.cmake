@@ -1,6 +1,7 @@
 # Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting, as a host would.
 # Plug-in hosting is switched on for this program only, so it compiles its own copy of JUCE.
 set(ODACHRON_HOST_TEST_FILES
+    host/BareXServerTest.cpp
     host/BundleHost.h
     host/BundleHost.cpp
     host/EditorHostTest.cpp

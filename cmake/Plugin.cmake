@@ -13,7 +13,7 @@ juce_add_plugin(TaborixOdachron
     BUNDLE_ID "com.corvalen.taborixodachron"
     PLUGIN_MANUFACTURER_CODE Crvn
     PLUGIN_CODE TxOd
-    VERSION 0.2.0
+    VERSION ${PROJECT_VERSION}
     IS_SYNTH TRUE
     NEEDS_MIDI_INPUT TRUE
     NEEDS_MIDI_OUTPUT FALSE

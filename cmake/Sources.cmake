@@ -55,6 +55,7 @@ set(ODACHRON_CORE_SOURCES
     engine/Voice.h
     engine/InitialiseVoice.cpp
     engine/VoiceKernels.h
+    engine/VoiceKernelState.h
     engine/VoiceKernelBasics.h
     engine/VoiceKernel.h
     engine/VoiceKernelSelect.cpp
@@ -153,6 +154,8 @@ set(ODACHRON_EDITOR_SOURCES
     editor/Palette.h
     editor/ToggleListPopup.h
     editor/ToggleListPopup.cpp
+    editor/WindowManagerAtoms.h
+    editor/WindowManagerAtoms.cpp
     editor/WrappedLabel.h
     editor/WrappedLabel.cpp
     presets/PresetBar.h

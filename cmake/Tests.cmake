@@ -127,6 +127,7 @@ odachron_add_test_program(presets LAYER plugin SOURCES
     presets/PresetSafetyTest.cpp)
 
 odachron_add_test_program(tools LAYER editor SOURCES
+    tools/CommandLineTest.cpp
     tools/HitCommandTest.cpp
     tools/HostileRenderTest.cpp
     tools/InterruptedWriteTest.cpp

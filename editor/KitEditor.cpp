@@ -9,6 +9,7 @@
 #include "editor/KitEditorWaveView.h"
 #include "editor/Palette.h"
 #include "editor/ToggleListPopup.h"
+#include "editor/WindowManagerAtoms.h"
 
 namespace
 {
@@ -20,6 +21,7 @@ KitEditor::KitEditor (KitProcessor& owner)
       kitProcessor (owner),
       presetBar (owner.presetManager)
 {
+    ensureWindowManagerAtoms(); // before any window of ours exists: ours, a call-out box, a menu
     setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (presetBar);
     addHeaderButtons();
