@@ -18,6 +18,7 @@ set(ODACHRON_CORE_SOURCES
     common/IdPool.cpp
     common/ParameterScheme.h
     engine/EngineOutputs.h
+    engine/FiniteSamples.h
     engine/HitRenderer.h
     engine/HitRenderer.cpp
     engine/KitEngine.h
@@ -99,6 +100,8 @@ set(ODACHRON_PLUGIN_SOURCES
     common/XmlGuard.h
     common/XmlGuard.cpp
     plugin/EditorFactory.h
+    plugin/FiniteParameterGuard.h
+    plugin/FiniteParameterGuard.cpp
     plugin/FixedPlayHead.h
     plugin/KitProcessor.h
     plugin/KitProcessor.cpp
