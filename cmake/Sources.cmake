@@ -189,6 +189,14 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/RenderJob.cpp
     tools/render/SnapshotCommand.cpp)
 
+# The golden renders' checker and writer (tests/fixtures/golden).
+set(ODACHRON_GOLDEN_TOOL_SOURCES
+    tools/golden/GoldenCases.h
+    tools/golden/GoldenCases.cpp
+    tools/golden/GoldenFixtures.h
+    tools/golden/GoldenFixtures.cpp
+    tools/golden/Main.cpp)
+
 set(ODACHRON_BENCHMARK_SOURCES
     bench/CrowdedMidiBenchmark.cpp
     bench/DemoBenchmark.cpp
