@@ -13,7 +13,7 @@ juce_add_plugin(TaborixOdachron
     BUNDLE_ID "com.corvalen.taborixodachron"
     PLUGIN_MANUFACTURER_CODE Crvn
     PLUGIN_CODE TxOd
-    VERSION 0.2.0
+    VERSION ${PROJECT_VERSION}
     IS_SYNTH TRUE
     NEEDS_MIDI_INPUT TRUE
     NEEDS_MIDI_OUTPUT FALSE
@@ -41,6 +41,8 @@ target_compile_definitions(TaborixOdachron
 
 target_link_libraries(TaborixOdachron
     PRIVATE
+        odachron_juce_core_modules
+        odachron_juce_app_modules
         juce::juce_audio_utils
         juce::juce_audio_formats
         juce::juce_recommended_config_flags

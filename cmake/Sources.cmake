@@ -22,6 +22,7 @@ set(ODACHRON_CORE_SOURCES
     common/IdPool.cpp
     common/ParameterScheme.h
     engine/EngineOutputs.h
+    engine/FiniteSamples.h
     engine/HitRenderer.h
     engine/HitRenderer.cpp
     engine/KitEngine.h
@@ -59,6 +60,7 @@ set(ODACHRON_CORE_SOURCES
     engine/Voice.h
     engine/InitialiseVoice.cpp
     engine/VoiceKernels.h
+    engine/VoiceKernelState.h
     engine/VoiceKernelBasics.h
     engine/VoiceKernel.h
     engine/VoiceKernelSelect.cpp
@@ -102,6 +104,8 @@ set(ODACHRON_PLUGIN_SOURCES
     common/XmlGuard.h
     common/XmlGuard.cpp
     plugin/EditorFactory.h
+    plugin/FiniteParameterGuard.h
+    plugin/FiniteParameterGuard.cpp
     plugin/FixedPlayHead.h
     plugin/KitProcessor.h
     plugin/KitProcessor.cpp
@@ -123,6 +127,7 @@ set(ODACHRON_PLUGIN_SOURCES
     plugin/StateBlob.cpp
     plugin/TreeParameterValues.h
     plugin/TreeParameterValues.cpp
+    presets/CurrentPreset.h
     presets/PresetFileWalk.h
     presets/PresetFileWalk.cpp
     presets/PresetManager.h
@@ -156,8 +161,14 @@ set(ODACHRON_EDITOR_SOURCES
     editor/Palette.h
     editor/ToggleListPopup.h
     editor/ToggleListPopup.cpp
+    editor/WindowManagerAtoms.h
+    editor/WindowManagerAtoms.cpp
+    editor/WrappedLabel.h
+    editor/WrappedLabel.cpp
     presets/PresetBar.h
     presets/PresetBar.cpp
+    presets/PresetDialog.h
+    presets/PresetDialog.cpp
     presets/PresetMenu.h
     presets/PresetMenu.cpp)
 
@@ -185,6 +196,14 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/SnapshotCommand.cpp
     tools/render/TrimmedWavFiles.h
     tools/render/TrimmedWavFiles.cpp)
+
+# The golden renders' checker and writer (tests/fixtures/golden).
+set(ODACHRON_GOLDEN_TOOL_SOURCES
+    tools/golden/GoldenCases.h
+    tools/golden/GoldenCases.cpp
+    tools/golden/GoldenFixtures.h
+    tools/golden/GoldenFixtures.cpp
+    tools/golden/Main.cpp)
 
 set(ODACHRON_BENCHMARK_SOURCES
     bench/CrowdedMidiBenchmark.cpp

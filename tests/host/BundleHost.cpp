@@ -9,6 +9,11 @@ namespace bundleHost
 
     juce::File bundlePath (Format format)
     {
+        // The same variables name other bundles to test, such as those a package installed.
+        const auto* variable = format == Format::vst3 ? "ODACHRON_VST3_BUNDLE" : "ODACHRON_LV2_BUNDLE";
+        const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable (variable, {});
+        if (fromEnvironment.isNotEmpty())
+            return juce::File::getCurrentWorkingDirectory().getChildFile (fromEnvironment);
         return juce::File (format == Format::vst3 ? ODACHRON_VST3_BUNDLE : ODACHRON_LV2_BUNDLE);
     }
 
@@ -81,5 +86,15 @@ namespace bundleHost
                 own.add (p);
         }
         return own;
+    }
+
+    std::unique_ptr<juce::XmlElement> pluginXmlIn (const juce::MemoryBlock& hostState)
+    {
+        const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
+            return nullptr;
+        juce::MemoryBlock component;
+        component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText());
+        return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
     }
 }

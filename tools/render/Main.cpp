@@ -30,7 +30,14 @@ namespace
         out << "Usage: odachron-render <command> [options]\n\nCommands:\n";
         for (const auto& c : commands)
             out << "  " << juce::String (c.name).paddedRight (' ', 10) << c.summary << "\n";
-        out << "\nRun 'odachron-render <command> --help' for a command's options.\n";
+        out << "\nRun 'odachron-render <command> --help' for a command's options,\n"
+               "'odachron-render --version' for the version.\n";
+    }
+
+    /** GNU's form, "program (package) version", which help2man and packaging scripts read. */
+    void printVersion()
+    {
+        std::cout << "odachron-render (" << JucePlugin_Name << ") " << JucePlugin_VersionString << "\n";
     }
 }
 
@@ -47,6 +54,12 @@ int main (int argc, char** argv)
     {
         printUsage (args.isEmpty() ? std::cerr : std::cout);
         return args.isEmpty() ? 2 : 0;
+    }
+
+    if (args[0] == "--version" || args[0] == "-V")
+    {
+        printVersion();
+        return 0;
     }
 
     for (const auto& c : commands)

@@ -22,21 +22,6 @@ namespace
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
     }
 
-    /** The option's value as a number in [min, max], fallback when absent; sets error when it is not one. */
-    double numberOption (const CommandLine& options, const char* name, double fallback, double min, double max,
-                         juce::String& error)
-    {
-        const auto number = options.number (name, fallback, min, max);
-        if (! number)
-        {
-            if (error.isEmpty())
-                error = juce::String (name) + " must be a number from " + juce::String (min) + " to "
-                      + juce::String (max) + ", not '" + *options.value (name) + "'";
-            return fallback;
-        }
-        return *number;
-    }
-
     juce::String summaryLine (const juce::File& file, juce::int64 frames, double sampleRate, float peak)
     {
         const auto dB = juce::Decibels::gainToDecibels (peak, -120.0f);

@@ -4,8 +4,12 @@
 #include "harness/XDisplay.h"
 #include "support/RunTestsInTemporaryHome.h"
 
+#include <cstdlib>
+
 int main (int argc, char** argv)
 {
-    guiTest::prepareXDisplay();
+    // A program started to play a host with no X preparation of its own (tests/host/BareXServerTest.cpp)
+    if (std::getenv ("ODACHRON_BARE_X_SERVER_CHILD") == nullptr)
+        guiTest::prepareXDisplay();
     return runTestsInTemporaryHome (argc, argv);
 }
