@@ -124,6 +124,7 @@ set(ODACHRON_PLUGIN_SOURCES
     plugin/StateBlob.cpp
     plugin/TreeParameterValues.h
     plugin/TreeParameterValues.cpp
+    presets/CurrentPreset.h
     presets/PresetFileWalk.h
     presets/PresetFileWalk.cpp
     presets/PresetManager.h
@@ -159,8 +160,12 @@ set(ODACHRON_EDITOR_SOURCES
     editor/ToggleListPopup.cpp
     editor/WindowManagerAtoms.h
     editor/WindowManagerAtoms.cpp
+    editor/WrappedLabel.h
+    editor/WrappedLabel.cpp
     presets/PresetBar.h
     presets/PresetBar.cpp
+    presets/PresetDialog.h
+    presets/PresetDialog.cpp
     presets/PresetMenu.h
     presets/PresetMenu.cpp)
 
@@ -184,6 +189,14 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/RenderJob.h
     tools/render/RenderJob.cpp
     tools/render/SnapshotCommand.cpp)
+
+# The golden renders' checker and writer (tests/fixtures/golden).
+set(ODACHRON_GOLDEN_TOOL_SOURCES
+    tools/golden/GoldenCases.h
+    tools/golden/GoldenCases.cpp
+    tools/golden/GoldenFixtures.h
+    tools/golden/GoldenFixtures.cpp
+    tools/golden/Main.cpp)
 
 set(ODACHRON_BENCHMARK_SOURCES
     bench/CrowdedMidiBenchmark.cpp
