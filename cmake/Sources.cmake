@@ -14,6 +14,8 @@ set(ODACHRON_CORE_SOURCES
     common/AtomicFileWrite.cpp
     common/PendingTemporaryFiles.h
     common/PendingTemporaryFiles.cpp
+    common/HomeFolder.h
+    common/HomeFolder.cpp
     common/IdPool.h
     common/IdPool.cpp
     common/ParameterScheme.h
