@@ -52,8 +52,9 @@ function(odachron_add_test_program folder)
     list(TRANSFORM arg_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/tests/" OUTPUT_VARIABLE sources)
     if(arg_LAYER STREQUAL "core")
         add_executable(${target} ${sources})
-        # Linked directly, the core's object library puts its objects into the program.
-        target_link_libraries(${target} PRIVATE odachron_core odachron_core_juce odachron_core_test_support
+        # Linked directly, the object libraries of the core and of the JUCE modules it needs put
+        # their objects into the program.
+        target_link_libraries(${target} PRIVATE odachron_core odachron_juce_core_modules odachron_core_test_support
             odachron_reference juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
         target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
     elseif(arg_LAYER STREQUAL "plugin" OR arg_LAYER STREQUAL "editor")
@@ -110,6 +111,7 @@ odachron_add_test_program(plugin LAYER plugin SOURCES
     plugin/PreviewPairTest.cpp
     plugin/DefaultNotesTest.cpp
     plugin/HostileFilesTest.cpp
+    plugin/NonFiniteValuesTest.cpp
     plugin/NoteMapTest.cpp
     plugin/OutputStageTest.cpp
     plugin/PluginStateTest.cpp
@@ -161,6 +163,18 @@ odachron_add_test_program(editor LAYER editor WINDOWS SOURCES
     editor/WaveViewTest.cpp
     editor/WindowHarnessTest.cpp
     support/WavFileCheck.h)
+
+# The golden renders (tests/fixtures/golden), per instruction set and in four parts, so that they
+# run side by side (an instrumented build renders several times slower); a processor without
+# AVX2 skips those.
+foreach(set IN ITEMS sse2 avx2)
+    foreach(part RANGE 1 4)
+        add_test(NAME golden_${set}_${part} COMMAND odachron-golden --check --set ${set} --part ${part}/4
+            --save-failures ${CMAKE_BINARY_DIR}/golden-failures)
+        set_tests_properties(golden_${set}_${part} PROPERTIES LABELS golden SKIP_RETURN_CODE 77
+            ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/golden-home")
+    endforeach()
+endforeach()
 
 include(HostTests)
 include(Layering)

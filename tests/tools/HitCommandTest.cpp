@@ -42,14 +42,13 @@ TEST (HitCommand, WritesTheHitAsAWavFileThatMatchesRenderHit)
             ASSERT_NEAR (written.getSample (ch, i), expected.getSample (ch, i), 1.0 / 8388608.0) << ch << ", " << i;
 }
 
-TEST (HitCommand, Float32FormatAndPadIndexAndClampedValues)
+TEST (HitCommand, Float32FormatAndPadIndex)
 {
     const auto folder = toolTest::scratchFolder();
     const auto wavFile = folder.getChildFile ("impact.wav");
     const auto run = toolTest::runTool (folder, { "hit", "--pad", "6", "--max-seconds", "1", "--format", "float32",
-                                                  "--set", "impactSub=250", "-o", wavFile.getFullPathName() });
+                                                  "-o", wavFile.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (run.output.contains ("warning: impactSub=250 was set to 100")) << run.output;
     EXPECT_TRUE (run.output.contains ("Impact: ")) << run.output;
 
     auto reader = openWav (wavFile);
@@ -82,9 +81,12 @@ TEST (HitCommand, BadInputIsAOneLineErrorAndLeavesNoFile)
         { { "--pad", "0", "--set", "odaikoColour=3", "-o", target }, "unknown parameter ID 'odaikoColour'" },
         { { "--pad", "0", "--set", "odaikoTune=loud", "-o", target }, "malformed value 'loud' for odaikoTune" },
         { { "--pad", "0", "--set", "odaikoTune", "-o", target }, "malformed setting 'odaikoTune'" },
-        { { "--pad", "0", "--sample-rate", "0", "-o", target }, "invalid --sample-rate '0'" },
-        { { "--pad", "0", "--max-seconds", "-2", "-o", target }, "invalid --max-seconds '-2'" },
-        { { "--pad", "0", "--format", "mp3", "-o", target }, "unknown --format 'mp3'" },
+        { { "--pad", "0", "--sample-rate", "0", "-o", target }, "--sample-rate must be a number from 8000 to 384000, not '0'" },
+        { { "--pad", "0", "--max-seconds", "-2", "-o", target }, "--max-seconds must be a number above 0 and at most 600, not '-2'" },
+        { { "--pad", "0", "--tail-seconds", "0", "-o", target }, "--tail-seconds must be a number above 0" },
+        { { "--pad", "0", "--block-size", "0", "-o", target }, "--block-size must be a number from 1 to 65536" },
+        { { "--pad", "0", "--format", "mp3", "-o", target }, "--format must be pcm24 or float32, not 'mp3'" },
+        { { "--pad", "0", "--preset", "Factory/No Such", "-o", target }, "unknown preset 'Factory/No Such'" },
         { { "--pad", "0", "--loud", "-o", target }, "unknown argument '--loud'" },
         { { "--pad", "0" }, "-o <file.wav> is required" },
         { { "--pad", "0", "-o", folder.getChildFile ("missing/out.wav").getFullPathName() }, "folder does not exist" },

@@ -81,6 +81,18 @@ std::optional<double> CommandLine::number (const juce::String& name, double fall
     return parsed;
 }
 
+double numberOption (const CommandLine& line, const char* name, double fallback, double min, double max,
+                     juce::String& error, bool minExclusive)
+{
+    const auto number = line.number (name, fallback, min, max, minExclusive);
+    if (number)
+        return *number;
+    if (error.isEmpty())
+        error = juce::String (name) + " must be a number " + (minExclusive ? "above " : "from ") + juce::String (min)
+              + (minExclusive ? " and at most " : " to ") + juce::String (max) + ", not '" + *line.value (name) + "'";
+    return fallback;
+}
+
 std::optional<double> parseNumber (const juce::String& text)
 {
     const auto trimmed = text.trim().toStdString();

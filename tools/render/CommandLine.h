@@ -36,6 +36,13 @@ private:
     std::vector<std::pair<juce::String, juce::String>> given;
 };
 
+/** The option's value as a number from min to max (min itself excluded when minExclusive),
+    fallback when it is absent. When the value is not such a number, error, if still empty,
+    receives "<name> must be a number from <min> to <max>, not '<value>'" and fallback is
+    returned, so a command can check all its numbers and report the first bad one. */
+double numberOption (const CommandLine& line, const char* name, double fallback, double min, double max,
+                     juce::String& error, bool minExclusive = false);
+
 /** Parses the whole of text as a finite number. */
 std::optional<double> parseNumber (const juce::String& text);
 

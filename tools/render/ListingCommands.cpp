@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "CommandLine.h"
+#include "ParameterSettings.h"
 
 #include "plugin/KitProcessor.h"
 
@@ -19,11 +20,6 @@ namespace
     juce::String noteName (int note)
     {
         return juce::String (note) + " (" + juce::MidiMessage::getMidiNoteName (note, true, true, 3) + ")";
-    }
-
-    juce::String plain (float value)
-    {
-        return juce::String (value, value == std::floor (value) ? 0 : 2);
     }
 
     /** "24..35" for a run of consecutive notes, runs separated by commas. */
@@ -85,9 +81,9 @@ int runParamsCommand (const juce::StringArray& args)
         else if (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr)
             values = juce::String ("off|on  default ") + (defaultValue > 0.5f ? "on" : "off");
         else
-            values = plain (range.start) + ".." + plain (range.end) + "  default " + plain (defaultValue)
+            values = plainNumber (range.start) + ".." + plainNumber (range.end) + "  default " + plainNumber (defaultValue)
                    + (ranged->getLabel().isNotEmpty() ? " " + ranged->getLabel() : juce::String());
-        std::cout << ranged->getParameterID().paddedRight (' ', 22) << values.paddedRight (' ', 44)
+        std::cout << (ranged->getParameterID() + "  ").paddedRight (' ', 22) << (values + "  ").paddedRight (' ', 44)
                   << ranged->getName (64) << "\n";
     }
     return 0;

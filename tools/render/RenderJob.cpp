@@ -37,21 +37,6 @@ namespace
         return {};
     }
 
-    /** The option's value as a number in [min, max], fallback when absent; sets error when it is not one. */
-    double numberOption (const CommandLine& options, const char* name, double fallback, double min, double max,
-                         juce::String& error)
-    {
-        const auto number = options.number (name, fallback, min, max);
-        if (! number)
-        {
-            if (error.isEmpty())
-                error = juce::String (name) + " must be a number from " + juce::String (min) + " to "
-                      + juce::String (max) + ", not '" + *options.value (name) + "'";
-            return fallback;
-        }
-        return *number;
-    }
-
     juce::String readJob (const CommandLine& options, const juce::String& defaultPreset, Job& job)
     {
         const auto output = options.value ("-o");
