@@ -103,6 +103,7 @@ set(ODACHRON_PLUGIN_SOURCES
     plugin/FiniteParameterGuard.h
     plugin/FiniteParameterGuard.cpp
     plugin/FixedPlayHead.h
+    plugin/HostSafety.cpp
     plugin/KitProcessor.h
     plugin/KitProcessor.cpp
     plugin/MidiEvent.h
@@ -123,6 +124,7 @@ set(ODACHRON_PLUGIN_SOURCES
     plugin/StateBlob.cpp
     plugin/TreeParameterValues.h
     plugin/TreeParameterValues.cpp
+    presets/CurrentPreset.h
     presets/PresetFileWalk.h
     presets/PresetFileWalk.cpp
     presets/PresetManager.h
@@ -158,8 +160,12 @@ set(ODACHRON_EDITOR_SOURCES
     editor/ToggleListPopup.cpp
     editor/WindowManagerAtoms.h
     editor/WindowManagerAtoms.cpp
+    editor/WrappedLabel.h
+    editor/WrappedLabel.cpp
     presets/PresetBar.h
     presets/PresetBar.cpp
+    presets/PresetDialog.h
+    presets/PresetDialog.cpp
     presets/PresetMenu.h
     presets/PresetMenu.cpp)
 
