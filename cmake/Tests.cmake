@@ -33,6 +33,7 @@ set(ODACHRON_TEST_SOURCES_core
     tests/support/IdenticalBuffers.h
     tests/support/PlainParameterValues.h)
 set(ODACHRON_TEST_SOURCES_plugin
+    tests/support/InMemoryRender.h
     tests/support/RunTestsInTemporaryHome.h
     tests/support/SetParameter.h
     tests/support/TestMain.cpp)
@@ -105,6 +106,7 @@ odachron_add_test_program(engine LAYER core SOURCES
     engine/SharedReverbTest.cpp
     engine/SilenceTest.cpp
     engine/StereoReverbTest.cpp
+    engine/StreamingTrimTest.cpp
     engine/VoicesTest.cpp)
 
 odachron_add_test_program(plugin LAYER plugin SOURCES
@@ -138,7 +140,9 @@ odachron_add_test_program(tools LAYER editor SOURCES
     tools/OfflineHostTest.cpp
     tools/RenderToolTest.cpp
     tools/SnapshotCommandTest.cpp
-    tools/ToolTestSupport.h)
+    tools/StreamedRenderTest.cpp
+    tools/ToolTestSupport.h
+    tools/WavFileWriterTest.cpp)
 
 # Replays the fuzzers' seeds (tests/fuzz/corpus) and every input they found (tests/fuzz/regressions)
 # through the entry points the fuzz programs call (cmake/Fuzzers.cmake).
