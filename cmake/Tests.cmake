@@ -156,6 +156,7 @@ list(APPEND ODACHRON_TEST_SOURCES_top tests/fuzz/libfuzzer/FuzzerMain.cpp)
 odachron_add_test_program(editor LAYER editor WINDOWS SOURCES
     editor/ControlPageTest.cpp
     editor/DragTileTest.cpp
+    editor/EditorPollingTest.cpp
     editor/EditorTestSupport.h
     editor/ExportFilesTest.cpp
     editor/ExportTest.cpp
