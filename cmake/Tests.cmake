@@ -114,6 +114,7 @@ odachron_add_test_program(plugin LAYER plugin SOURCES
     plugin/DefaultNotesTest.cpp
     plugin/HostileFilesTest.cpp
     plugin/HostMisuseTest.cpp
+    plugin/MissingHomeTest.cpp
     plugin/NonFiniteValuesTest.cpp
     plugin/NoteMapTest.cpp
     plugin/OutputStageTest.cpp
