@@ -16,6 +16,8 @@ set(ODACHRON_CORE_SOURCES
     common/PendingFile.cpp
     common/PendingTemporaryFiles.h
     common/PendingTemporaryFiles.cpp
+    common/HomeFolder.h
+    common/HomeFolder.cpp
     common/TemporaryFileName.h
     common/TemporaryFileName.cpp
     common/IdPool.h

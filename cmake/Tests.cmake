@@ -121,6 +121,7 @@ odachron_add_test_program(plugin LAYER plugin SOURCES
     plugin/DefaultNotesTest.cpp
     plugin/HostileFilesTest.cpp
     plugin/HostMisuseTest.cpp
+    plugin/MissingHomeTest.cpp
     plugin/NonFiniteValuesTest.cpp
     plugin/NoteMapTest.cpp
     plugin/OutputStageTest.cpp
@@ -163,6 +164,7 @@ list(APPEND ODACHRON_TEST_SOURCES_top tests/fuzz/libfuzzer/FuzzerMain.cpp)
 odachron_add_test_program(editor LAYER editor WINDOWS SOURCES
     editor/ControlPageTest.cpp
     editor/DragTileTest.cpp
+    editor/EditorPollingTest.cpp
     editor/EditorTestSupport.h
     editor/ExportFilesTest.cpp
     editor/ExportTest.cpp
