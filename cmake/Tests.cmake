@@ -146,6 +146,7 @@ odachron_add_test_program(tools LAYER editor SOURCES
     tools/InterruptedWriteTest.cpp
     tools/MidiFileEventsTest.cpp
     tools/OfflineHostTest.cpp
+    tools/RenderTargetsTest.cpp
     tools/RenderToolTest.cpp
     tools/SnapshotCommandTest.cpp
     tools/StreamedRenderTest.cpp
