@@ -1,5 +1,7 @@
 #include "host/BundleHost.h"
 
+#include <dlfcn.h>
+
 namespace bundleHost
 {
     juce::String formatName (Format format)
@@ -86,6 +88,19 @@ namespace bundleHost
                 own.add (p);
         }
         return own;
+    }
+
+    const void* libraryAddress (Format format)
+    {
+        const auto library = format == Format::vst3
+                                 ? bundlePath (format).getChildFile ("Contents/x86_64-linux/Taborix Odachron.so")
+                                 : bundlePath (format).getChildFile ("libTaborix Odachron.so");
+        void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle == nullptr)
+            return nullptr;
+        const void* entry = dlsym (handle, format == Format::vst3 ? "GetPluginFactory" : "lv2_descriptor");
+        dlclose (handle); // only the reference NOLOAD took
+        return entry;
     }
 
     std::unique_ptr<juce::XmlElement> pluginXmlIn (const juce::MemoryBlock& hostState)
