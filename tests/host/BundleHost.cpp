@@ -1,6 +1,7 @@
 #include "host/BundleHost.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace bundleHost
 {
@@ -91,6 +92,19 @@ namespace bundleHost
                 own.add (p);
         }
         return own;
+    }
+
+    const void* libraryAddress (Format format)
+    {
+        const auto library = format == Format::vst3
+                                 ? bundlePath (format).getChildFile ("Contents/x86_64-linux/Taborix Odachron.so")
+                                 : bundlePath (format).getChildFile ("libTaborix Odachron.so");
+        void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle == nullptr)
+            return nullptr;
+        const void* entry = dlsym (handle, format == Format::vst3 ? "GetPluginFactory" : "lv2_descriptor");
+        dlclose (handle); // only the reference NOLOAD took
+        return entry;
     }
 
     std::unique_ptr<juce::XmlElement> pluginXmlIn (const juce::MemoryBlock& hostState)
