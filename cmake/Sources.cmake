@@ -16,6 +16,8 @@ set(ODACHRON_CORE_SOURCES
     common/PendingFile.cpp
     common/PendingTemporaryFiles.h
     common/PendingTemporaryFiles.cpp
+    common/HomeFolder.h
+    common/HomeFolder.cpp
     common/TemporaryFileName.h
     common/TemporaryFileName.cpp
     common/IdPool.h
@@ -188,6 +190,7 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/ListingCommands.cpp
     tools/render/Main.cpp
     tools/render/MidiCommand.cpp
+    tools/render/OutOfMemory.cpp
     tools/render/OutputChecks.h
     tools/render/OutputChecks.cpp
     tools/render/PadArgument.h
@@ -208,6 +211,8 @@ set(ODACHRON_GOLDEN_TOOL_SOURCES
     tools/golden/GoldenCases.cpp
     tools/golden/GoldenFixtures.h
     tools/golden/GoldenFixtures.cpp
+    tools/golden/GoldenParameters.h
+    tools/golden/GoldenParameters.cpp
     tools/golden/Main.cpp)
 
 set(ODACHRON_BENCHMARK_SOURCES

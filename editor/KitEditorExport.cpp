@@ -1,16 +1,16 @@
 #include "editor/KitEditorExport.h"
 
 #include "editor/KitEditor.h"
+#include "common/HomeFolder.h"
 #include "common/WavFile.h"
 
 juce::File exportsFolder()
 {
     auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                      .getChildFile ("Corvalen")
+                      .getChildFile (JucePlugin_Manufacturer)
                       .getChildFile (kitDefinition().name)
                       .getChildFile ("Exports");
-    if (! folder.isDirectory())
-        folder.createDirectory();
+    common::createFolderInHome (folder);
     return folder;
 }
 

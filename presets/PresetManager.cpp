@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "common/AtomicFileWrite.h"
+#include "common/HomeFolder.h"
 #include "common/ParameterState.h"
 #include "common/XmlGuard.h"
 #include "presets/PresetFileWalk.h"
@@ -15,11 +16,10 @@ PresetManager::PresetManager (juce::AudioProcessor& p, juce::AudioProcessorValue
 juce::File PresetManager::presetsFolder() const
 {
     auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                      .getChildFile ("Corvalen")
+                      .getChildFile (JucePlugin_Manufacturer)
                       .getChildFile (productName)
                       .getChildFile ("Presets");
-    if (! folder.isDirectory())
-        folder.createDirectory();
+    common::createFolderInHome (folder);
     return folder;
 }
 
@@ -29,7 +29,8 @@ bool PresetManager::savePreset (const juce::String& name)
     if (file == juce::File())
         return false;
 
-    file.getParentDirectory().createDirectory();
+    if (! common::createFolderInHome (file.getParentDirectory()))
+        return false;
     const std::scoped_lock lock (stateHandOver);
     const auto xml = common::parameterStateForSaving (state).createXml();
     if (xml == nullptr || ! writeXmlAtomically (*xml, file))
@@ -149,7 +150,7 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
     };
 
     const auto folder = presetsFolder().getChildFile (factoryFolderName);
-    folder.createDirectory();
+    common::createFolderInHome (folder);
 
     for (const auto& preset : presets)
     {
