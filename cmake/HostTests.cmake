@@ -2,6 +2,7 @@
 # Plug-in hosting is switched on for this program only, so it compiles its own
 # juce_audio_processors; the other modules are the ones built for the plug-in.
 set(ODACHRON_HOST_TEST_FILES
+    host/AllocationHostTest.cpp
     host/BareXServerTest.cpp
     host/BundleHost.h
     host/BundleHost.cpp
@@ -18,6 +19,12 @@ list(APPEND ODACHRON_TEST_SOURCES_top ${ODACHRON_HOST_TEST_FILES})
 
 juce_add_console_app(odachron_host_tests PRODUCT_NAME "odachron_host_tests")
 target_sources(odachron_host_tests PRIVATE ${ODACHRON_HOST_TEST_SOURCES})
+# The allocation counter replaces malloc, which would take every allocation away from
+# AddressSanitizer's checks: the sanitized build of the host tests goes without it.
+if(NOT ODACHRON_SANITIZE)
+    target_sources(odachron_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp")
+    target_compile_definitions(odachron_host_tests PRIVATE ODACHRON_ALLOCATION_COUNTER=1)
+endif()
 target_include_directories(odachron_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}")
 # The VST3 SDK's interfaces, which the identity test includes, as system headers: they are not ours
 # to keep free of warnings.
@@ -48,8 +55,8 @@ target_compile_options(odachron_host_tests PRIVATE -Wno-dangling-pointer -Wno-fo
 odachron_use_window_harness(odachron_host_tests)
 add_dependencies(odachron_host_tests TaborixOdachron_VST3 TaborixOdachron_LV2)
 gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/HostedEditor*.*"
-                     PROPERTIES LABELS host)
-# In a Debug build JUCE reports leaked objects when the plug-in is unloaded; it only prints.
+                     PROPERTIES LABELS host FAIL_REGULAR_EXPRESSION "${ODACHRON_TEST_FAIL_PATTERN}")
+# JUCE reports leaked objects when the plug-in is unloaded, and only prints.
 gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "*/HostedEditor*.*"
                      PROPERTIES LABELS host RESOURCE_LOCK x-display
-                                FAIL_REGULAR_EXPRESSION "Leaked objects detected")
+                                FAIL_REGULAR_EXPRESSION "${ODACHRON_TEST_FAIL_PATTERN}")

@@ -3,7 +3,10 @@
 #include "AllocationCounter.h"
 
 #include <cerrno>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <new>
 
 extern "C"
@@ -12,18 +15,51 @@ extern "C"
     void* __libc_calloc (std::size_t, std::size_t);
     void* __libc_realloc (void*, std::size_t);
     void __libc_free (void*);
-    void* __libc_memalign (std::size_t, std::size_t);
 }
 
 namespace
 {
+    using MemalignFunction = void* (*) (std::size_t, std::size_t);
+
+    // The C library's own memalign, found past this program's definition. The library's internal
+    // name for it is taken over by AddressSanitizer, whose blocks __libc_free cannot take back.
+    void* libcMemalign (std::size_t alignment, std::size_t size) noexcept
+    {
+        static const auto real = reinterpret_cast<MemalignFunction> (dlsym (RTLD_NEXT, "memalign"));
+        return real (alignment, size);
+    }
+
     thread_local bool counting = false;
     thread_local std::size_t allocations = 0;
+    thread_local const void* library = nullptr; // base address, or null for every allocation
+    thread_local bool lookingUp = false;
+
+    bool calledFromLibrary() noexcept
+    {
+        void* frames[64];
+        const int n = backtrace (frames, 64);
+        for (int i = 0; i < n; ++i)
+        {
+            Dl_info info {};
+            if (dladdr (frames[i], &info) != 0 && info.dli_fbase == library)
+                return true;
+        }
+        return false;
+    }
 
     inline void noteAllocation() noexcept
     {
-        if (counting)
+        if (! counting || lookingUp)
+            return;
+        if (library == nullptr)
+        {
             ++allocations;
+            return;
+        }
+        lookingUp = true;
+        if (calledFromLibrary())
+            ++allocations;
+        lookingUp = false;
     }
 
     void* allocateOrThrow (std::size_t size)
@@ -35,7 +71,7 @@ namespace
 
     void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
     {
-        if (void* p = aligned_alloc ((std::size_t) alignment, size == 0 ? 1 : size))
+        if (void* p = libcMemalign ((std::size_t) alignment, size == 0 ? 1 : size))
             return p;
         throw std::bad_alloc();
     }
@@ -43,11 +79,26 @@ namespace
 
 AllocationCounter::AllocationCounter()
 {
+    library = nullptr;
     allocations = 0;
     counting = true;
 }
 
-AllocationCounter::~AllocationCounter() { counting = false; }
+AllocationCounter::AllocationCounter (const void* addressInLibrary)
+{
+    Dl_info info {};
+    library = dladdr (addressInLibrary, &info) != 0 ? info.dli_fbase : nullptr;
+    void* frames[4];
+    backtrace (frames, 4); // its first call loads the unwinder, which allocates
+    allocations = 0;
+    counting = true;
+}
+
+AllocationCounter::~AllocationCounter()
+{
+    counting = false;
+    library = nullptr;
+}
 
 std::size_t AllocationCounter::count() const { return allocations; }
 
@@ -57,13 +108,13 @@ extern "C"
     void* calloc (std::size_t n, std::size_t size) noexcept { noteAllocation(); return __libc_calloc (n, size); }
     void* realloc (void* p, std::size_t size) noexcept { noteAllocation(); return __libc_realloc (p, size); }
     void free (void* p) noexcept { __libc_free (p); }
-    void* memalign (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return __libc_memalign (alignment, size); }
-    void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return __libc_memalign (alignment, size); }
+    void* memalign (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return libcMemalign (alignment, size); }
+    void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return libcMemalign (alignment, size); }
 
     int posix_memalign (void** out, std::size_t alignment, std::size_t size) noexcept
     {
         noteAllocation();
-        void* p = __libc_memalign (alignment, size);
+        void* p = libcMemalign (alignment, size);
         if (p == nullptr)
             return ENOMEM;
         *out = p;
