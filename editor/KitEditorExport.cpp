@@ -1,6 +1,7 @@
 #include "editor/KitEditorExport.h"
 
 #include "editor/KitEditor.h"
+#include "common/HomeFolder.h"
 #include "common/WavFile.h"
 
 juce::File exportsFolder()
@@ -9,8 +10,7 @@ juce::File exportsFolder()
                       .getChildFile ("Corvalen")
                       .getChildFile (kitDefinition().name)
                       .getChildFile ("Exports");
-    if (! folder.isDirectory())
-        folder.createDirectory();
+    common::createFolderInHome (folder);
     return folder;
 }
 

@@ -14,9 +14,8 @@ namespace
     juce::Image editorPicture (KitProcessor& processor, int pad)
     {
         KitEditor editor (processor);
-        editor.stopTimer();
-        editor.selectPad (pad);
-        editor.timerCallback();
+                editor.selectPad (pad);
+        editor.poll();
         return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
     }
 }
