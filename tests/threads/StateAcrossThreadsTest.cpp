@@ -2,7 +2,7 @@
 // message thread, audio blocks on an audio thread, and a third thread saving and restoring the
 // state. CI also runs this program built with ThreadSanitizer (.ci/tsan).
 #include "editor/KitEditor.h"
-#include "harness/WindowTest.h"
+#include "editor/harness/WindowTest.h"
 #include "plugin/KitProcessor.h"
 
 #include <atomic>
