@@ -186,6 +186,7 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/ListingCommands.cpp
     tools/render/Main.cpp
     tools/render/MidiCommand.cpp
+    tools/render/OutOfMemory.cpp
     tools/render/OutputChecks.h
     tools/render/OutputChecks.cpp
     tools/render/PadArgument.h
