@@ -7,7 +7,7 @@
 juce::File exportsFolder()
 {
     auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                      .getChildFile ("Corvalen")
+                      .getChildFile (JucePlugin_Manufacturer)
                       .getChildFile (kitDefinition().name)
                       .getChildFile ("Exports");
     common::createFolderInHome (folder);

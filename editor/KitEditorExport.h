@@ -9,7 +9,7 @@ namespace hitExport
     constexpr double maxSeconds = 12.0;
 }
 
-/** Documents/Corvalen/<plug-in name>/Exports, created when missing. */
+/** Documents/<maker>/<plug-in name>/Exports, created when missing. */
 juce::File exportsFolder();
 
 /** The file name of a pad's hit under a preset: the part of the preset name after its last "/",
