@@ -170,6 +170,8 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/ListingCommands.cpp
     tools/render/Main.cpp
     tools/render/MidiCommand.cpp
+    tools/render/NoteChoice.h
+    tools/render/NoteChoice.cpp
     tools/render/PadArgument.h
     tools/render/PadArgument.cpp
     tools/render/ParameterSettings.h

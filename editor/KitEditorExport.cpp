@@ -3,12 +3,17 @@
 #include "editor/KitEditor.h"
 #include "common/WavFile.h"
 
+juce::File exportsFolderPath()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("Corvalen")
+        .getChildFile (kitDefinition().name)
+        .getChildFile ("Exports");
+}
+
 juce::File exportsFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                      .getChildFile ("Corvalen")
-                      .getChildFile (kitDefinition().name)
-                      .getChildFile ("Exports");
+    auto folder = exportsFolderPath();
     if (! folder.isDirectory())
         folder.createDirectory();
     return folder;

@@ -18,7 +18,7 @@ juce::File PresetManager::presetsFolder() const
                       .getChildFile ("Corvalen")
                       .getChildFile (productName)
                       .getChildFile ("Presets");
-    if (! folder.isDirectory())
+    if (writesFiles && ! folder.isDirectory())
         folder.createDirectory();
     return folder;
 }
@@ -39,13 +39,19 @@ bool PresetManager::savePreset (const juce::String& name)
 
 bool PresetManager::loadPreset (const juce::String& name)
 {
+    if (const auto unwritten = unwrittenFactoryPresets.find (name); unwritten != unwrittenFactoryPresets.end())
+        return loadPresetXml (juce::parseXML (unwritten->second).get(), name);
     const auto file = presetFileFor (presetsFolder(), name, extension);
     return file.existsAsFile() && loadPresetFile (file, name);
 }
 
 bool PresetManager::loadPresetFile (const juce::File& file, const juce::String& name)
 {
-    const auto xml = parseGuardedXmlFile (file);
+    return loadPresetXml (parseGuardedXmlFile (file).get(), name);
+}
+
+bool PresetManager::loadPresetXml (const juce::XmlElement* xml, const juce::String& name)
+{
     if (xml == nullptr || ! xml->hasTagName (state.state.getType().toString()))
         return false;
 
@@ -70,6 +76,8 @@ juce::StringArray PresetManager::listPresets() const
         const auto base = file.getFileNameWithoutExtension();
         names.add (folder.isEmpty() || folder == "." ? base : folder + "/" + base);
     }
+    for (const auto& [name, xml] : unwrittenFactoryPresets)
+        names.addIfNotAlreadyThere (name);
     names.sort (true);
     return names;
 }
@@ -130,7 +138,8 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
     };
 
     const auto folder = presetsFolder().getChildFile ("Factory");
-    folder.createDirectory();
+    if (writesFiles)
+        folder.createDirectory();
 
     for (const auto& preset : presets)
     {
@@ -147,6 +156,11 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
         tree.setProperty (versionProperty, version, nullptr);
 
         if (const auto xml = tree.createXml())
-            writeXmlAtomically (*xml, file);
+        {
+            if (writesFiles)
+                writeXmlAtomically (*xml, file);
+            else
+                unwrittenFactoryPresets[folder.getFileName() + "/" + preset.name] = xml->toString();
+        }
     }
 }

@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <map>
+
 /** Presets on disk: one XML file per preset below the user's presets folder. */
 class PresetManager
 {
@@ -11,7 +13,7 @@ public:
     PresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
                    const juce::String& productName, const juce::String& extension);
 
-    /** The presets folder, created when missing. */
+    /** The presets folder, created when missing (unless writesFiles is off). */
     juce::File presetsFolder() const;
 
     /** Writes the current parameters under name and makes it the current preset; false, with
@@ -34,4 +36,13 @@ public:
     juce::String productName;
     juce::String extension;
     juce::String currentName { "Init" };
+
+    /** Off, nothing is written into the user's folders: the presets folder is not created, and
+        the factory presets that installFactoryPresets would write are kept in memory instead,
+        listed and loaded as if they were on disk. For programs that only look. */
+    bool writesFiles = true;
+
+private:
+    std::map<juce::String, juce::String> unwrittenFactoryPresets; // name -> the XML text
+    bool loadPresetXml (const juce::XmlElement* xml, const juce::String& name);
 };

@@ -1,6 +1,7 @@
 #include "RenderJob.h"
 
 #include "BufferStats.h"
+#include "NoteChoice.h"
 #include "ProgressBar.h"
 
 #include "common/WavFile.h"
@@ -107,6 +108,7 @@ std::vector<CommandLine::Option> renderOptions()
         { "--tail-seconds", true, "seconds rendered after the last event (the instrument's tail)" },
         { "--format", true, "pcm24 or float32 (pcm24)" },
         { "--stems", true, "also write one WAV per output into this folder" },
+        notesOption(),
         { "--quiet", false, "print nothing but errors" },
     };
 }
@@ -123,6 +125,8 @@ int renderPerformance (const MidiFileEvents& performance, const CommandLine& opt
     if (job.preset.isNotEmpty() && job.preset != "Init")
         if (auto error = selectPreset (processor, job.preset); error.isNotEmpty())
             return reportError (error + " (list them with: odachron-render presets)");
+    if (auto error = applyNoteChoice (processor, options); error.isNotEmpty())
+        return reportError (error);
 
     const double sampleRate = job.settings.sampleRate;
     const double mixShare = job.stems ? 0.5 : 1.0;
