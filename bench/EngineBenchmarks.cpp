@@ -1,6 +1,6 @@
-// Real-time factor of the live engine at 48 kHz with a given number of busy voices, rendered by
-// the one-sample reference and by the block kernels (SSE2 and, where the processor has it,
-// AVX2) on the same load in the same run; the time of one offline hit per pad (the editor's
+// Real-time factor of the live engine at 48 kHz with a given number of busy voices and a given
+// host block size, rendered by the one-sample reference and by the block kernels (SSE2 and,
+// where the processor has it, AVX2) on the same load in the same run; the time of one offline hit per pad (the editor's
 // preview pair is in EditorPreviewBenchmarks.cpp). A summary with the ratios follows Google
 // Benchmark's own table.
 #include "engine/OdachronEngine.h"
@@ -14,12 +14,13 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 namespace
 {
     constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 256;
-    constexpr int rehitInterval = 2048;
+    constexpr int largestBlock = 256;
+    constexpr int rehitInterval = 2048; // a whole number of blocks of every size measured
 
     enum Path : int
     {
@@ -33,20 +34,21 @@ namespace
         return path == reference ? "reference" : path == sse2 ? "SSE2" : "AVX2";
     }
 
-    /** Real-time factors of the last run of each (voices, path). */
-    std::map<std::pair<int, int>, double>& measuredFactors()
+    /** Real-time factors of the last run of each (voices, block size, path). */
+    std::map<std::tuple<int, int, int>, double>& measuredFactors()
     {
-        static std::map<std::pair<int, int>, double> factors;
+        static std::map<std::tuple<int, int, int>, double> factors;
         return factors;
     }
 
     /** Ensemble hits topped up each block so that `voices` voices stay busy (six players per hit
         for a full pool, re-hit every 2048 samples so the pool steals and stays full; single
         players below that); 0 voices measures an idle instance. */
-    void engineRealTimeFactor (benchmark::State& state)
+    void runEngineLoad (benchmark::State& state, bool record)
     {
         const int voices = (int) state.range (0);
         const int path = (int) state.range (1);
+        const int blockSize = (int) state.range (2);
         if (path == avx2 && ! voiceKernels::cpuHasAvx2())
         {
             state.SkipWithError ("no AVX2 on this processor");
@@ -85,10 +87,28 @@ namespace
         }
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         const double factor = (double) samples / sampleRate / elapsed.count();
-        measuredFactors()[{ voices, path }] = factor;
+        if (record)
+            measuredFactors()[{ voices, blockSize, path }] = factor;
         state.SetLabel (pathName (path));
         state.counters["voices"] = (double) engine.activeVoiceCount();
         state.counters["realTimeFactor"] = benchmark::Counter ((double) samples / sampleRate, benchmark::Counter::kIsRate);
+    }
+
+    void engineRealTimeFactor (benchmark::State& state) { runEngineLoad (state, true); }
+
+    /** The same loads over a fixed second of audio, for counting instructions (valgrind
+        --tool=callgrind with --benchmark_filter=engineFixedSecond), which the machine's load
+        does not change. */
+    void engineFixedSecond (benchmark::State& state) { runEngineLoad (state, false); }
+
+    void registerFixedSeconds()
+    {
+        for (const int path : { reference, sse2, avx2 })
+            for (const int block : { 256, 32, 16 })
+                benchmark::RegisterBenchmark ("engineFixedSecond", engineFixedSecond)
+                    ->Args ({ 64, path, block })
+                    ->Iterations ((int64_t) sampleRate / block)
+                    ->Unit (benchmark::kMillisecond);
     }
 
     void renderHitPerPad (benchmark::State& state)
@@ -119,31 +139,42 @@ namespace
         const auto& factors = measuredFactors();
         if (factors.empty())
             return;
-        std::printf ("\nReal-time factor at 48 kHz, 256-sample blocks (x real time; ratio to the reference):\n");
-        std::printf ("%8s %12s %12s %12s %14s %14s\n", "voices", "reference", "SSE2", "AVX2", "SSE2/ref", "AVX2/ref");
+        const auto find = [&] (int voices, int block, int path) {
+            const auto it = factors.find ({ voices, block, path });
+            return it != factors.end() ? it->second : 0.0;
+        };
+        std::printf ("\nReal-time factor at 48 kHz (x real time; ratios to the reference, of SSE2 to AVX2, and to\n"
+                     "the same path at %d-sample blocks):\n", largestBlock);
+        std::printf ("%7s %6s %10s %9s %9s %9s %9s %9s %9s %9s\n", "voices", "block", "reference", "SSE2", "AVX2",
+                     "SSE2/ref", "AVX2/ref", "SSE2/AVX2", "SSE2/256", "AVX2/256");
+        const auto ratio = [] (double a, double b) { return b > 0.0 ? a / b : 0.0; };
         for (const int voices : { 0, 1, 8, 64 })
         {
-            const auto find = [&] (int path) {
-                const auto it = factors.find ({ voices, path });
-                return it != factors.end() ? it->second : 0.0;
-            };
-            const double ref = find (reference), base = find (sse2), wide = find (avx2);
-            if (ref == 0.0 && base == 0.0 && wide == 0.0)
-                continue;
-            std::printf ("%8d %12.1f %12.1f %12.1f %14.2f %14.2f\n", voices, ref, base, wide,
-                         ref > 0.0 ? base / ref : 0.0, ref > 0.0 ? wide / ref : 0.0);
+            for (const int block : { 256, 64, 32, 16 })
+            {
+                const double ref = find (voices, block, reference), base = find (voices, block, sse2),
+                             wide = find (voices, block, avx2);
+                if (ref == 0.0 && base == 0.0 && wide == 0.0)
+                    continue;
+                std::printf ("%7d %6d %10.1f %9.1f %9.1f %9.2f %9.2f %9.2f %9.2f %9.2f\n", voices, block, ref, base, wide,
+                             ratio (base, ref), ratio (wide, ref), ratio (base, wide),
+                             ratio (base, find (voices, largestBlock, sse2)), ratio (wide, find (voices, largestBlock, avx2)));
+            }
         }
     }
 }
 
+// Host block sizes: 256 for every load, and the small buffers of live playing for the full pool.
 BENCHMARK (engineRealTimeFactor)
-    ->ArgsProduct ({ { 0, 1, 8, 64 }, { reference, sse2, avx2 } })
+    ->ArgsProduct ({ { 0, 1, 8, 64 }, { reference, sse2, avx2 }, { largestBlock } })
+    ->ArgsProduct ({ { 64 }, { reference, sse2, avx2 }, { 64, 32, 16 } })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (renderHitPerPad)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    registerFixedSeconds();
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;

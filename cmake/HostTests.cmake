@@ -7,6 +7,7 @@ set(ODACHRON_HOST_TEST_FILES
     host/EditorHostTest.cpp
     host/EditorUseHostTest.cpp
     host/HostRestoreTest.cpp
+    host/NonFiniteHostTest.cpp
     host/PluginIdentityTest.cpp
     host/ProcessingHostTest.cpp)
 list(TRANSFORM ODACHRON_HOST_TEST_FILES PREPEND "${CMAKE_SOURCE_DIR}/tests/" OUTPUT_VARIABLE ODACHRON_HOST_TEST_SOURCES)

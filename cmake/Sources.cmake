@@ -18,6 +18,7 @@ set(ODACHRON_CORE_SOURCES
     common/IdPool.cpp
     common/ParameterScheme.h
     engine/EngineOutputs.h
+    engine/FiniteSamples.h
     engine/HitRenderer.h
     engine/HitRenderer.cpp
     engine/KitEngine.h
@@ -55,6 +56,7 @@ set(ODACHRON_CORE_SOURCES
     engine/Voice.h
     engine/InitialiseVoice.cpp
     engine/VoiceKernels.h
+    engine/VoiceKernelState.h
     engine/VoiceKernelBasics.h
     engine/VoiceKernel.h
     engine/VoiceKernelSelect.cpp
@@ -98,6 +100,8 @@ set(ODACHRON_PLUGIN_SOURCES
     common/XmlGuard.h
     common/XmlGuard.cpp
     plugin/EditorFactory.h
+    plugin/FiniteParameterGuard.h
+    plugin/FiniteParameterGuard.cpp
     plugin/FixedPlayHead.h
     plugin/KitProcessor.h
     plugin/KitProcessor.cpp
@@ -181,6 +185,14 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/RenderJob.h
     tools/render/RenderJob.cpp
     tools/render/SnapshotCommand.cpp)
+
+# The golden renders' checker and writer (tests/fixtures/golden).
+set(ODACHRON_GOLDEN_TOOL_SOURCES
+    tools/golden/GoldenCases.h
+    tools/golden/GoldenCases.cpp
+    tools/golden/GoldenFixtures.h
+    tools/golden/GoldenFixtures.cpp
+    tools/golden/Main.cpp)
 
 set(ODACHRON_BENCHMARK_SOURCES
     bench/CrowdedMidiBenchmark.cpp

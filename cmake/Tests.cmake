@@ -110,6 +110,7 @@ odachron_add_test_program(plugin LAYER plugin SOURCES
     plugin/PreviewPairTest.cpp
     plugin/DefaultNotesTest.cpp
     plugin/HostileFilesTest.cpp
+    plugin/NonFiniteValuesTest.cpp
     plugin/NoteMapTest.cpp
     plugin/OutputStageTest.cpp
     plugin/PluginStateTest.cpp
@@ -160,6 +161,18 @@ odachron_add_test_program(editor LAYER editor WINDOWS SOURCES
     editor/WaveViewTest.cpp
     editor/WindowHarnessTest.cpp
     support/WavFileCheck.h)
+
+# The golden renders (tests/fixtures/golden), per instruction set and in four parts, so that they
+# run side by side (an instrumented build renders several times slower); a processor without
+# AVX2 skips those.
+foreach(set IN ITEMS sse2 avx2)
+    foreach(part RANGE 1 4)
+        add_test(NAME golden_${set}_${part} COMMAND odachron-golden --check --set ${set} --part ${part}/4
+            --save-failures ${CMAKE_BINARY_DIR}/golden-failures)
+        set_tests_properties(golden_${set}_${part} PROPERTIES LABELS golden SKIP_RETURN_CODE 77
+            ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/golden-home")
+    endforeach()
+endforeach()
 
 include(HostTests)
 include(Layering)

@@ -1,5 +1,6 @@
 #include "engine/OdachronEngine.h"
 
+#include "engine/FiniteSamples.h"
 #include "engine/ModelMath.h"
 #include "engine/OutputStage.h"
 #include "kit/PadTable.h"
@@ -288,6 +289,8 @@ void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noe
         }
         processPadChain (padChannels[pad], pads[pad], sampleRate, left, right, n);
         scratchUsed[pad] = n;
+        if (! finiteSamples::allFinite (left, right, n))
+            silencePad (pad);
         const float send = reverbSend (pads[pad]);
         if (send > 0.0f)
         {
@@ -314,6 +317,18 @@ void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noe
         if (outputs.right[pad] != nullptr)
             juce::FloatVectorOperations::add (outputs.right[pad] + offset, scratchRight[pad].data(), n);
     }
+}
+
+void OdachronEngine::silencePad (size_t pad) noexcept
+{
+    // Something not a number got into the pad's voices or chain: they would hold it for ever.
+    // The whole buffer is cleared: a chain at rest may have left one in it past this chunk.
+    for (auto& v : voices)
+        if (v.active && v.pad == (int32_t) pad)
+            v.active = false;
+    padChannels[pad].reset();
+    scratchLeft[pad].fill (0.0f);
+    scratchRight[pad].fill (0.0f);
 }
 
 bool OdachronEngine::isActive()

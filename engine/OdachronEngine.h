@@ -54,6 +54,8 @@ private:
     Voice& allocateVoice() noexcept;
     float setUpModel (Voice& v, const PadParams& p, const HitShape& hit) noexcept;
     void renderChunk (EngineOutputs& outputs, int offset, int n) noexcept;
+    /** Ends the pad's voices and clears its chain and its buffers. */
+    void silencePad (size_t pad) noexcept;
 
     std::array<PadParams, kEnginePads> pads;
     float reverbSize = MasterValues {}.reverbSize;

@@ -13,7 +13,8 @@ namespace outputStage
         return dB > -100.0f ? std::pow (10.0f, dB / 20.0f) : 0.0f;
     }
 
-    /** Passes |x| <= 0.8 unchanged and bends louder samples smoothly towards, never past, 1. */
+    /** Passes |x| <= 0.8 unchanged and bends louder samples smoothly towards, never past, 1;
+        a NaN becomes silence. */
     constexpr float knee = 0.8f;
 
     inline float softClip (float x) noexcept
@@ -22,6 +23,8 @@ namespace outputStage
         const float magnitude = std::abs (x);
         if (magnitude <= knee)
             return x;
+        if (std::isnan (magnitude))
+            return 0.0f;
         return std::copysign (knee + k * std::tanh ((magnitude - knee) / k), x);
     }
 

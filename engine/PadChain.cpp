@@ -1,5 +1,6 @@
 #include "engine/PadChain.h"
 
+#include "engine/FiniteSamples.h"
 #include "engine/LowPassBlocks.h"
 #include "engine/ModelMath.h"
 #include "engine/VoiceKernels.h"
@@ -135,6 +136,15 @@ void idlePadChain (PadChannelState& state, const PadParams& params, float sample
     // Crushing silence gives silence, but where the crusher takes its next sample depends on
     // how many samples it has held for, so it runs.
     if (crushIsOn (params) && n > 0)
+    {
         crushChunk (state, params, sampleRate, left, right, n);
+        // Settings that are not numbers would turn the silence into NaN.
+        if (! finiteSamples::allFinite (left, right, n))
+        {
+            std::fill_n (left, n, 0.0f);
+            std::fill_n (right, n, 0.0f);
+            state.reset();
+        }
+    }
     state.samplesSinceStrike += n;
 }

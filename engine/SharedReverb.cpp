@@ -1,5 +1,6 @@
 #include "engine/SharedReverb.h"
 
+#include "engine/FiniteSamples.h"
 #include "engine/ModelMath.h"
 
 #include <algorithm>
@@ -129,6 +130,14 @@ float SharedReverb::processWithinWindow (float* sendLeft, float* sendRight, int 
         asleep = false;
     if (! asleep)
         reverb.processStereo (sendLeft + from, sendRight + from, n - from);
+    if (! asleep && ! finiteSamples::allFinite (sendLeft + from, sendRight + from, n - from))
+    {
+        // A sample that is not a number would circulate in the delay lines for ever.
+        reverb.reset();
+        asleep = true;
+        std::fill_n (sendLeft, n, 0.0f);
+        std::fill_n (sendRight, n, 0.0f);
+    }
 
     const bool gated = gateMs >= 1.0f;
     float envelope = gateEnvelope;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SvfState.h"
+#include "engine/VoiceKernelState.h"
 
 #include <array>
 #include <cstdint>
@@ -52,4 +53,6 @@ struct Voice
     float riserStart = 0.0f;
     float riserEnd = 0.0f;
     bool reverse = false;
+
+    VoiceKernelState kernel {};
 };

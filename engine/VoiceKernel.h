@@ -20,7 +20,14 @@ namespace
     {
         if (! (amp > silence))
             return 0;
-        if ((double) amp * ::pow ((double) decay, (double) count) > (double) silence * 1.001)
+        double power = 1.0, square = (double) decay; // decay^count by squaring, near enough for the margin
+        for (int e = count; e > 0; e >>= 1)
+        {
+            if ((e & 1) != 0)
+                power *= square;
+            square *= square;
+        }
+        if ((double) amp * power > (double) silence * 1.001)
             return count;
         for (int i = 0; i < count; ++i)
         {
@@ -218,47 +225,72 @@ namespace
             phase[b].store_aligned (p.phase + b * doubleWidth);
     }
 
-    /** Samples [from, to) of the partials at their own frequencies, from phasors seeded with the
-        double phase: two interleaved rotations by twice the step, so that the samples do not wait
-        on each other. Leaves the double phase where stepping it would have. */
+    /** Seeds the voice's phasors from the double phase of the lanes of DB double vectors (the
+        lanes past them get zeros): sample i at cos + i sin of 2 pi phase, sample i + 1 one step
+        on, and the rotation by two steps. Seeds and steps in double, the rotations in float. */
     template <int DB>
-    void partialsFromPhasors (PartialLanes& p, int from, int to, float* out) noexcept
+    void seedPhasors (const PartialLanes& p, VoiceKernelState& k) noexcept
+    {
+        constexpr int FB = floatVectorsFor (DB);
+        Doubles seedRe[doubleBatches], seedIm[doubleBatches], nextRe[doubleBatches], nextIm[doubleBatches];
+        Doubles twiceRe[doubleBatches], twiceIm[doubleBatches];
+        for (int b = 0; b < DB; ++b)
+        {
+            const auto phase = Doubles::load_aligned (p.phase + b * doubleWidth);
+            const auto freq = Doubles::load_aligned (p.freq + b * doubleWidth);
+            const auto [s, c] = xsimd::sincos (Doubles (twoPiDouble) * phase);
+            const auto [ws, wc] = xsimd::sincos (Doubles (twoPiDouble) * freq);
+            seedRe[b] = c;
+            seedIm[b] = s;
+            nextRe[b] = c * wc - s * ws;
+            nextIm[b] = c * ws + s * wc;
+            twiceRe[b] = wc * wc - ws * ws;
+            twiceIm[b] = Doubles (2.0) * wc * ws;
+        }
+        Floats values[floatBatches];
+        const auto keep = [&values] (float* into) { storeFloats<FB> (into, values); };
+        toFloats<DB> (values, seedRe);
+        keep (k.evenRe);
+        toFloats<DB> (values, seedIm);
+        keep (k.evenIm);
+        toFloats<DB> (values, nextRe);
+        keep (k.oddRe);
+        toFloats<DB> (values, nextIm);
+        keep (k.oddIm);
+        toFloats<DB> (values, twiceRe);
+        keep (k.stepRe);
+        toFloats<DB> (values, twiceIm);
+        keep (k.stepIm);
+        k.phasorSamplesLeft = phasorRun;
+    }
+
+    /** Samples [from, to) of the partials at their own frequencies, from the voice's phasors: two
+        interleaved rotations by twice the step, so that the samples do not wait on each other.
+        The phasors carry on from the last chunk while they may; they are seeded again after a
+        glide (from > 0) and when their run is used up. Leaves the double phase where stepping
+        it would have, and the phasors at sample to. */
+    template <int DB>
+    void partialsFromPhasors (PartialLanes& p, VoiceKernelState& k, int from, int to, float* out) noexcept
     {
         constexpr int FB = floatVectorsFor (DB);
         if (to <= from)
             return;
+        if (from > 0 || k.phasorSamplesLeft < to - from)
+            seedPhasors<DB> (p, k);
+        k.phasorSamplesLeft -= to - from;
+
         Floats gain[floatBatches], amp[floatBatches], decay[floatBatches];
         loadFloats<FB> (gain, p.gain);
         loadFloats<FB> (amp, p.amp);
         loadFloats<FB> (decay, p.decay);
-
-        // Seeds and steps in double, the rotations in float: over one chunk their rounding stays
-        // far below what the output may differ by.
         Floats evenRe[floatBatches], evenIm[floatBatches], oddRe[floatBatches], oddIm[floatBatches];
         Floats stepRe[floatBatches], stepIm[floatBatches];
-        {
-            Doubles seedRe[doubleBatches], seedIm[doubleBatches], nextRe[doubleBatches], nextIm[doubleBatches];
-            Doubles twiceRe[doubleBatches], twiceIm[doubleBatches];
-            for (int b = 0; b < DB; ++b)
-            {
-                const auto phase = Doubles::load_aligned (p.phase + b * doubleWidth);
-                const auto freq = Doubles::load_aligned (p.freq + b * doubleWidth);
-                const auto [s, c] = xsimd::sincos (Doubles (twoPiDouble) * phase);
-                const auto [ws, wc] = xsimd::sincos (Doubles (twoPiDouble) * freq);
-                seedRe[b] = c;
-                seedIm[b] = s;
-                nextRe[b] = c * wc - s * ws;
-                nextIm[b] = c * ws + s * wc;
-                twiceRe[b] = wc * wc - ws * ws;
-                twiceIm[b] = Doubles (2.0) * wc * ws;
-            }
-            toFloats<DB> (evenRe, seedRe);
-            toFloats<DB> (evenIm, seedIm);
-            toFloats<DB> (oddRe, nextRe);
-            toFloats<DB> (oddIm, nextIm);
-            toFloats<DB> (stepRe, twiceRe);
-            toFloats<DB> (stepIm, twiceIm);
-        }
+        loadFloats<FB> (evenRe, k.evenRe);
+        loadFloats<FB> (evenIm, k.evenIm);
+        loadFloats<FB> (oddRe, k.oddRe);
+        loadFloats<FB> (oddIm, k.oddIm);
+        loadFloats<FB> (stepRe, k.stepRe);
+        loadFloats<FB> (stepIm, k.stepIm);
 
         SampleSums<FB> sums;
         int written = from;
@@ -285,9 +317,23 @@ namespace
             Floats partials[floatBatches];
             partialSample<FB> (evenIm, gain, amp, decay, partials);
             sums.add (partials, out, written);
+            // The next sample is the odd phasor's; the one after it, the even one two steps on.
+            for (int b = 0; b < FB; ++b)
+            {
+                const Floats er = evenRe[b] * stepRe[b] - evenIm[b] * stepIm[b];
+                const Floats ei = evenRe[b] * stepIm[b] + evenIm[b] * stepRe[b];
+                evenRe[b] = oddRe[b];
+                evenIm[b] = oddIm[b];
+                oddRe[b] = er;
+                oddIm[b] = ei;
+            }
         }
         sums.flush (out, written);
         storeFloats<FB> (p.amp, amp);
+        storeFloats<FB> (k.evenRe, evenRe);
+        storeFloats<FB> (k.evenIm, evenIm);
+        storeFloats<FB> (k.oddRe, oddRe);
+        storeFloats<FB> (k.oddIm, oddIm);
 
         const double steps = (double) (to - from);
         for (int j = 0; j < lanes; ++j)
@@ -300,21 +346,23 @@ namespace
     /** The partials over [from, to): while the pitch glides (glideEnd) from the phase, then from
         phasors, with as many vectors as the audible partials need. */
     template <int DB, typename GlideFactor>
-    void renderPartialsWith (PartialLanes& p, int glideEnd, int to, float* out, GlideFactor&& glideFactor) noexcept
+    void renderPartialsWith (PartialLanes& p, VoiceKernelState& k, int glideEnd, int to, float* out,
+                             GlideFactor&& glideFactor) noexcept
     {
         partialsFromPhase<DB> (p, 0, glideEnd, out, glideFactor);
-        partialsFromPhasors<DB> (p, glideEnd, to, out);
+        partialsFromPhasors<DB> (p, k, glideEnd, to, out);
     }
 
     template <typename GlideFactor>
-    void renderPartials (PartialLanes& p, int glideEnd, int to, float* out, GlideFactor&& glideFactor) noexcept
+    void renderPartials (PartialLanes& p, VoiceKernelState& k, int glideEnd, int to, float* out,
+                         GlideFactor&& glideFactor) noexcept
     {
         switch (p.doubleVectors())
         {
-            case 1: renderPartialsWith<1> (p, glideEnd, to, out, glideFactor); break;
-            case 2: renderPartialsWith<2> (p, glideEnd, to, out, glideFactor); break;
-            case 3: renderPartialsWith<3 < doubleBatches ? 3 : doubleBatches> (p, glideEnd, to, out, glideFactor); break;
-            default: renderPartialsWith<doubleBatches> (p, glideEnd, to, out, glideFactor); break;
+            case 1: renderPartialsWith<1> (p, k, glideEnd, to, out, glideFactor); break;
+            case 2: renderPartialsWith<2> (p, k, glideEnd, to, out, glideFactor); break;
+            case 3: renderPartialsWith<3 < doubleBatches ? 3 : doubleBatches> (p, k, glideEnd, to, out, glideFactor); break;
+            default: renderPartialsWith<doubleBatches> (p, k, glideEnd, to, out, glideFactor); break;
         }
     }
 
@@ -359,7 +407,8 @@ namespace
         at a time as ever, but its low-pass runs floatWidth samples at a time in the filter's
         block form (LowPassBlockForm), so that the samples do not wait on each other. Differs
         from stepping the filter only by rounding. */
-    void addLowNoiseInBlocks (NoiseRun& low, NoiseSource& random, int from, int count, float* mix) noexcept
+    void addLowNoiseInBlocks (NoiseRun& low, VoiceKernelState& kept, NoiseSource& random, int from, int count,
+                              float* mix) noexcept
     {
         alignas (32) float input[maxChunk];
         alignas (32) float envelope[maxChunk];
@@ -381,7 +430,12 @@ namespace
         const int blocks = (end - from) / floatWidth;
         if (blocks > 0)
         {
-            const LowPassBlockForm form (f, floatWidth);
+            if (kept.lowNoiseFormWidth != floatWidth)
+            {
+                kept.lowNoiseForm.build (f, floatWidth);
+                kept.lowNoiseFormWidth = floatWidth;
+            }
+            const LowPassBlockForm& form = kept.lowNoiseForm;
             Floats fromInput[floatWidth]; // row i: what input i adds to the block's outputs
             for (int i = 0; i < floatWidth; ++i)
                 fromInput[i] = Floats::load_aligned (form.fromInput[i]);
@@ -426,7 +480,7 @@ namespace
             mix[i] = mix[i] + b + l;
         }
         if (low.on && i < count)
-            addLowNoiseInBlocks (low, random, i, count, mix);
+            addLowNoiseInBlocks (low, v.kernel, random, i, count, mix);
         v.noiseEnvelope = burst.envelope;
         v.thumpEnvelope = low.envelope;
         v.noiseFilter = burst.filter;
@@ -554,7 +608,7 @@ namespace
             }
         }
         PartialLanes partials (v, 0, v.partialCount);
-        renderPartials (partials, glideEnd, count, mix, [&glide] (int i) { return glide[i]; });
+        renderPartials (partials, v.kernel, glideEnd, count, mix, [&glide] (int i) { return glide[i]; });
         partials.storeInto (v);
 
         for (int i = 0; i < count && age + i < v.attackSamples; ++i)
@@ -627,7 +681,7 @@ namespace
         }
 
         PartialLanes partials (v, 1, v.partialCount);
-        renderPartials (partials, 0, count, metal, [] (int) { return 1.0f; });
+        renderPartials (partials, v.kernel, 0, count, metal, [] (int) { return 1.0f; });
         partials.storeInto (v);
         for (int i = 0; i < count; ++i)
             mix[i] += metal[i];

@@ -25,10 +25,12 @@ namespace
 
     constexpr int floatWidth = (int) Floats::size;
     constexpr int doubleWidth = (int) Doubles::size;
-    constexpr int lanes = 8; // partials, rounded up to whole vectors
+    constexpr int lanes = VoiceKernelState::lanes; // partials, rounded up to whole vectors
     constexpr int floatBatches = lanes / floatWidth;
     constexpr int doubleBatches = lanes / doubleWidth;
     constexpr int maxChunk = voiceKernels::maxChunk;
+    // Samples a partial's phasor runs between seeds from the double phase.
+    constexpr int phasorRun = maxChunk;
 
     constexpr float silence = 1.0e-4f;
     constexpr float twoPi = 6.28318530717958647692f;

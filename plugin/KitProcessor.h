@@ -4,6 +4,7 @@
 #include "engine/KitEngine.h"
 #include "engine/OutputStage.h"
 #include "kit/KitDefinition.h"
+#include "plugin/FiniteParameterGuard.h"
 #include "plugin/MidiEvent.h"
 #include "plugin/NoteEntry.h"
 #include "presets/PresetManager.h"
@@ -103,6 +104,9 @@ public:
     void replaceEngine (std::unique_ptr<KitEngine> newEngine);
 
 private:
+    /** Made after the parameter tree, so that it sees each new value first. */
+    FiniteParameterGuard finiteParameters { *this };
+
     // The live engine and the block state: audio thread only (and construction, prepareToPlay).
     // Declared after the parameter tree, so the engine that reads it is destroyed first.
     std::unique_ptr<KitEngine> engine;

@@ -16,11 +16,10 @@ namespace
         juce::AudioBuffer<float> audio;   // every pad's pair, then the reverb's
     };
 
-    constexpr int block = 480;
-
-    /** A hit (with its roll, if any), a second transposed hit, then either a mute or the ring-out. */
+    /** A hit (with its roll, if any), a second transposed hit, then either a mute or the ring-out,
+        in host blocks of block samples. */
     Trace play (const PlainParameterValues& values, double sampleRate, int pad, bool living, bool mute, bool withReverb,
-                OdachronEngine::SampleByVoiceRenderer reference, VoiceKernelSet set)
+                OdachronEngine::SampleByVoiceRenderer reference, VoiceKernelSet set, int block = 480)
     {
         OdachronEngine engine (77);
         engine.useVoiceKernels (set);
@@ -139,6 +138,31 @@ TEST (FastPath, MatchesTheReferenceForEveryPadRateAndSetting)
         }
         EXPECT_GT (reference.audio.getMagnitude (2 * c.pad, 0, reference.audio.getNumSamples()), 5.0e-5f) << describe (c);
     }
+}
+
+TEST (FastPath, MatchesTheReferenceInTheSmallBlocksOfLivePlaying)
+{
+    // The kernels carry their phasors from one chunk to the next: blocks of odd and even sizes,
+    // down to one sample, with the players' start delays and glides falling anywhere in them.
+    PlainParameterValues values;
+    for (const char* id : { "odaiko", "shime", "ensemble", "kachi" })
+        setParameter (values, juce::String (id) + "Players", 6);
+    for (const char* id : { "odaiko", "shime", "ensemble", "kachi", "impact", "swell" })
+        for (const int block : { 1, 16, 37, 64 })
+        {
+            const int pad = padIndex (id);
+            const auto reference = play (values, 48000.0, pad, true, false, false, &renderVoiceReference,
+                                         VoiceKernelSet::sse2, block);
+            for (const auto set : { VoiceKernelSet::sse2, VoiceKernelSet::avx2 })
+            {
+                const auto fast = play (values, 48000.0, pad, true, false, false, nullptr, set, block);
+                const std::string name = std::string (id) + ", blocks of " + std::to_string (block)
+                                         + (set == VoiceKernelSet::avx2 ? ", AVX2" : ", SSE2");
+                EXPECT_EQ (fast.seeds, reference.seeds) << name;
+                EXPECT_EQ (fast.activeVoices, reference.activeVoices) << name;
+                EXPECT_LE (largestDifference (fast.audio, reference.audio), 1.0e-5f) << name;
+            }
+        }
 }
 
 TEST (FastPath, MatchesTheReferenceThroughTheReverbOnEveryInstructionSet)

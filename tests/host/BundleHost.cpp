@@ -87,4 +87,14 @@ namespace bundleHost
         }
         return own;
     }
+
+    std::unique_ptr<juce::XmlElement> pluginXmlIn (const juce::MemoryBlock& hostState)
+    {
+        const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
+            return nullptr;
+        juce::MemoryBlock component;
+        component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText());
+        return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    }
 }

@@ -33,4 +33,7 @@ namespace bundleHost
     /** The parameters the plug-in declares itself (without the wrapper's bypass and MIDI proxies). */
     juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& plugin);
 
+    /** Our own state blob inside a VST3 host's state (its IComponent part, base64). */
+    std::unique_ptr<juce::XmlElement> pluginXmlIn (const juce::MemoryBlock& hostState);
+
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using bundleHost::Format;
+using bundleHost::pluginXmlIn;
 
 namespace
 {
@@ -29,17 +30,6 @@ namespace
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), position);
         return midi;
-    }
-
-    /** Our own state blob inside the VST3 host's state (its IComponent part, base64). */
-    std::unique_ptr<juce::XmlElement> pluginXmlIn (const juce::MemoryBlock& hostState)
-    {
-        const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
-            return nullptr;
-        juce::MemoryBlock component;
-        component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText());
-        return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
     }
 
     /** The host's state with its IComponent part replaced by a blob framed from this XML. */
