@@ -1,9 +1,8 @@
 # The core layer as its own target: our kit data and DSP compiled against the headers of
-# juce_core and juce_audio_basics only, without compiling any JUCE module. JUCE's
-# module targets compile their sources into every consumer, so the core holds none: its objects
-# go into the plug-in's shared-code target (which compiles the JUCE modules once for the
-# plug-in, the tools and the plugin-layer tests) and into the core test program (which compiles
-# just the modules the core needs, odachron_core_juce).
+# juce_core and juce_audio_basics only, without compiling any JUCE module. Its objects go into
+# the plug-in's shared-code target and into the core test program, which links just the JUCE
+# modules the core needs (odachron_juce_core_modules, built once for both in
+# cmake/JuceModules.cmake).
 
 # JUCE settings every target that compiles JUCE code uses alike.
 set(ODACHRON_JUCE_SETTINGS
@@ -55,14 +54,3 @@ set_target_properties(odachron_core PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-
-# The JUCE modules the core needs, compiled once for programs that run the core alone.
-add_library(odachron_core_juce STATIC EXCLUDE_FROM_ALL)
-target_link_libraries(odachron_core_juce
-    PRIVATE
-        juce::juce_core
-        juce::juce_audio_basics
-        juce::juce_recommended_config_flags
-    PUBLIC
-        odachron_core_juce_headers)
-target_compile_options(odachron_core_juce PRIVATE -Wno-dangling-pointer)

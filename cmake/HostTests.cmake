@@ -1,5 +1,6 @@
 # Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting, as a host would.
-# Plug-in hosting is switched on for this program only, so it compiles its own copy of JUCE.
+# Plug-in hosting is switched on for this program only, so it compiles its own
+# juce_audio_processors; the other modules are the ones built for the plug-in.
 set(ODACHRON_HOST_TEST_FILES
     host/BareXServerTest.cpp
     host/BundleHost.h
@@ -33,6 +34,8 @@ target_compile_definitions(odachron_host_tests PRIVATE
     ODACHRON_LV2_BUNDLE="${ODACHRON_ARTEFACTS}/LV2/Taborix Odachron.lv2"
     ODACHRON_LV2_URI="${ODACHRON_LV2_URI}")
 target_link_libraries(odachron_host_tests PRIVATE
+    odachron_juce_core_modules
+    odachron_juce_app_modules
     juce::juce_audio_processors
     juce::juce_audio_formats
     juce::juce_recommended_config_flags

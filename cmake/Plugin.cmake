@@ -41,6 +41,8 @@ target_compile_definitions(TaborixOdachron
 
 target_link_libraries(TaborixOdachron
     PRIVATE
+        odachron_juce_core_modules
+        odachron_juce_app_modules
         juce::juce_audio_utils
         juce::juce_audio_formats
         juce::juce_recommended_config_flags

@@ -52,8 +52,9 @@ function(odachron_add_test_program folder)
     list(TRANSFORM arg_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/tests/" OUTPUT_VARIABLE sources)
     if(arg_LAYER STREQUAL "core")
         add_executable(${target} ${sources})
-        # Linked directly, the core's object library puts its objects into the program.
-        target_link_libraries(${target} PRIVATE odachron_core odachron_core_juce odachron_core_test_support
+        # Linked directly, the object libraries of the core and of the JUCE modules it needs put
+        # their objects into the program.
+        target_link_libraries(${target} PRIVATE odachron_core odachron_juce_core_modules odachron_core_test_support
             odachron_reference juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
         target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
     elseif(arg_LAYER STREQUAL "plugin" OR arg_LAYER STREQUAL "editor")
