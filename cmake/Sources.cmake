@@ -123,6 +123,7 @@ set(ODACHRON_PLUGIN_SOURCES
     plugin/StateBlob.cpp
     plugin/TreeParameterValues.h
     plugin/TreeParameterValues.cpp
+    presets/CurrentPreset.h
     presets/PresetFileWalk.h
     presets/PresetFileWalk.cpp
     presets/PresetManager.h
@@ -158,8 +159,12 @@ set(ODACHRON_EDITOR_SOURCES
     editor/ToggleListPopup.cpp
     editor/WindowManagerAtoms.h
     editor/WindowManagerAtoms.cpp
+    editor/WrappedLabel.h
+    editor/WrappedLabel.cpp
     presets/PresetBar.h
     presets/PresetBar.cpp
+    presets/PresetDialog.h
+    presets/PresetDialog.cpp
     presets/PresetMenu.h
     presets/PresetMenu.cpp)
 

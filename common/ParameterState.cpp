@@ -47,7 +47,9 @@ namespace common
 {
     void applyParameterState (juce::AudioProcessorValueTreeState& tree, const juce::ValueTree& document)
     {
-        juce::ValueTree state (tree.state.getType());
+        // The document's type is the tree's (its callers check): reading the tree's own state here
+        // would race with a replacement on another thread.
+        juce::ValueTree state (document.getType());
         state.copyPropertiesFrom (document, nullptr);
 
         std::map<juce::RangedAudioParameter*, std::optional<double>> restored;

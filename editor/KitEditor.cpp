@@ -193,8 +193,8 @@ void KitEditor::showOutputsPopup()
     items.push_back ({ common::masterId::reverbOwnOut, "Reverb" });
 
     const auto explanation = "Anything left off plays through Main. Anything on plays through its own stereo output (named after the "
-                             + kit.unitNoun + "), which you send to a mixer track in your DAW. In FL Studio: the plugin's cog "
-                                              "(wrapper settings) > Processing > choose a mixer track for each output.";
+                             + kit.unitNoun + "), which you send to a mixer track in your DAW. In Ardour: the plugin's outputs appear as its "
+                                              "ports; connect each to a track or bus.";
     outputPopups.launch (std::make_unique<ToggleListPopup> (kitProcessor.valueTreeState, "Own output for:", items, explanation),
                          outputsButton.getScreenBounds());
 }

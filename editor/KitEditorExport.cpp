@@ -38,12 +38,34 @@ bool exportHit (KitProcessor& processor, int pad, const juce::File& file)
 
 int exportKitInto (KitProcessor& processor, const juce::File& folder)
 {
-    const auto presetName = processor.presetManager.currentName;
+    const auto presetName = processor.presetManager.currentName();
     int written = 0;
     for (int pad = 0; pad < processor.numPads(); ++pad)
         if (exportHit (processor, pad, folder.getChildFile (exportFileName (presetName, processor.kit.pads[(size_t) pad].name))))
             ++written;
     return written;
+}
+
+namespace
+{
+    /** Puts the file dialog that was just opened at its full size over the editor, inside the
+        screen: JUCE centres it on the active window's monitor area, which a host under a window
+        manager has been seen to report empty, and the first dialog then came up at its minimum
+        size in the screen's corner. */
+    void placeFileDialogOver (juce::Component& editor)
+    {
+        auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+        if (dialog == nullptr)
+            return;
+        const auto around = editor.getScreenBounds();
+        auto area = juce::Rectangle<int>();
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (around))
+            area = display->userArea;
+        auto bounds = juce::Rectangle<int> (600, 500).withCentre (around.getCentre());
+        if (area.getWidth() >= bounds.getWidth() && area.getHeight() >= bounds.getHeight())
+            bounds = bounds.constrainedWithin (area);
+        dialog->setBounds (bounds);
+    }
 }
 
 void KitEditor::exportSelected()
@@ -52,7 +74,7 @@ void KitEditor::exportSelected()
     const auto& padName = kitProcessor.kit.pads[(size_t) pad].name;
     fileChooser = std::make_unique<juce::FileChooser> (
         "Export " + padName + " as WAV",
-        exportsFolder().getChildFile (exportFileName (kitProcessor.presetManager.currentName, padName)), "*.wav",
+        exportsFolder().getChildFile (exportFileName (kitProcessor.presetManager.currentName(), padName)), "*.wav",
         useNativeFileDialogs, false);
     fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                   | juce::FileBrowserComponent::warnAboutOverwriting,
@@ -67,6 +89,7 @@ void KitEditor::exportSelected()
                                   else
                                       setStatus ("Couldn't write " + file.getFullPathName(), true);
                               });
+    placeFileDialogOver (*this);
 }
 
 void KitEditor::exportKit()
@@ -88,12 +111,13 @@ void KitEditor::exportKit()
                                                      + " WAVs could be written to " + folder.getFullPathName(),
                                                  true);
                               });
+    placeFileDialogOver (*this);
 }
 
 juce::File KitEditor::writeDragFile()
 {
     const auto file = exportsFolder().getChildFile (
-        exportFileName (kitProcessor.presetManager.currentName, kitProcessor.kit.pads[(size_t) selectedPad].name));
+        exportFileName (kitProcessor.presetManager.currentName(), kitProcessor.kit.pads[(size_t) selectedPad].name));
     if (exportHit (kitProcessor, selectedPad, file))
     {
         setStatus ("Dragged " + file.getFullPathName(), false);

@@ -74,7 +74,7 @@ KitEditor::NotesPopup::NotesPopup (KitProcessor& processor)
     styleLabel (notesHelp, "Learn, then play notes on your keyboard or pads: each one is added to that sound (and taken off any "
                            "other). Notes are saved with your project, not with presets.", "Regular", 11.0f);
     notesHelp.setJustificationType (juce::Justification::topLeft);
-    for (auto* label : { &fromLabel, &toLabel, &rootLabel, &notesTitle, &notesHelp })
+    for (auto* label : std::initializer_list<juce::Label*> { &fromLabel, &toLabel, &rootLabel, &notesTitle, &notesHelp })
         addAndMakeVisible (label);
 
     for (int i = 0; i < (int) pads.size(); ++i)

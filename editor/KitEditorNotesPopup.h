@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/KitEditor.h"
+#include "editor/WrappedLabel.h"
 
 #include <memory>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     juce::TextButton& getResetButton() { return resetButton; }
     juce::TextButton& getUseAsDefaultButton() { return useAsDefaultButton; }
     juce::Label& getStatusText() { return statusText; }
+    WrappedLabel& getKeysHelp() { return keysHelp; }
+    WrappedLabel& getNotesHelp() { return notesHelp; }
 
 private:
     struct NoteRow
@@ -52,7 +55,8 @@ private:
 
     KitProcessor& kitProcessor;
     DrumLookAndFeel lookAndFeel;
-    juce::Label keysTitle, keysHelp, fromLabel, toLabel, rootLabel, notesTitle, notesHelp, statusText;
+    juce::Label keysTitle, fromLabel, toLabel, rootLabel, notesTitle, statusText;
+    WrappedLabel keysHelp, notesHelp;
     juce::ComboBox keysPadBox, fromBox, toBox, rootBox;
     std::vector<std::unique_ptr<NoteRow>> rows;
     juce::TextButton resetButton { "Reset to defaults" };

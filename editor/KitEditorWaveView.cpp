@@ -65,7 +65,10 @@ juce::String KitEditor::WaveView::infoText() const
     auto text = lengthText (hitMs);
     if (tailMs > hitMs * 1.2 + 20.0)
         text << "  (reverb to " << lengthText (tailMs) << ")";
-    text << juce::String (juce::CharPointer_UTF8 ("   \xc2\xb7   peak ")) << juce::String (peakDb, 1) << " dB";
+    // Rounded as it is shown, so that a peak just below full scale reads 0.0 dB, not -0.0 dB.
+    const auto shownPeak = std::round (peakDb * 10.0f) / 10.0f;
+    text << juce::String (juce::CharPointer_UTF8 ("   \xc2\xb7   peak ")) << juce::String (shownPeak == 0.0f ? 0.0f : shownPeak, 1)
+         << " dB";
     if (peakDb > -0.1f)
         text << "  (clipping: turn Level or Output down)";
     return text;

@@ -28,11 +28,13 @@ ToggleListPopup::ToggleListPopup (juce::AudioProcessorValueTreeState& state, con
     explanationLabel.setJustificationType (juce::Justification::topLeft);
     addAndMakeVisible (explanationLabel);
 
-    // The explanation is sized at about 42 characters and 15 px per line.
+    // Tall enough for the explanation wrapped at the popup's width, below the title and toggles.
+    const int width = explanation.isEmpty() ? 190 : 280;
+    const auto textWidth = (float) (width - 16 - explanationLabel.getBorderSize().getLeftAndRight());
     const int explanationHeight = explanation.isEmpty()
                                       ? 34
-                                      : 42 + 15 * juce::jmax (1, (int) std::ceil (explanation.length() / 42.0));
-    setSize (explanation.isEmpty() ? 190 : 280, 26 * (int) items.size() + explanationHeight);
+                                      : 46 + (int) std::ceil (WrappedLabel::textHeight (explanation, explanationLabel.getFont(), textWidth));
+    setSize (width, 26 * (int) items.size() + explanationHeight);
 }
 
 ToggleListPopup::~ToggleListPopup()

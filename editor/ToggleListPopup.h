@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/DrumLookAndFeel.h"
+#include "editor/WrappedLabel.h"
 #include "kit/KitDefinition.h"
 
 #include <memory>
@@ -22,11 +23,12 @@ public:
 
     int getNumToggles() const noexcept { return (int) toggles.size(); }
     juce::ToggleButton& getToggle (int index) { return *toggles[(size_t) index]; }
+    WrappedLabel& getExplanation() { return explanationLabel; }
 
 private:
     DrumLookAndFeel lookAndFeel; // a call-out box lives on the desktop, outside the editor's look
     juce::Label titleLabel;
-    juce::Label explanationLabel;
+    WrappedLabel explanationLabel;
     std::vector<std::unique_ptr<juce::ToggleButton>> toggles;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> attachments;
 

@@ -83,7 +83,8 @@ const juce::String KitProcessor::getProgramName (int index)
 {
     if (index != 0)
         return {};
-    return presetManager.currentName.isNotEmpty() ? presetManager.currentName : juce::String ("Init");
+    const auto name = presetManager.currentName();
+    return name.isNotEmpty() ? name : juce::String ("Init");
 }
 void KitProcessor::changeProgramName (int, const juce::String&) {}
 

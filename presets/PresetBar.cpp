@@ -2,38 +2,13 @@
 
 #include "editor/DrumLookAndFeel.h"
 #include "editor/Palette.h"
+#include "presets/PresetDialog.h"
 #include "presets/PresetMenu.h"
 
 namespace
 {
-    /** An alert window that lives on its own once opened: it takes the keyboard focus and
-        deletes itself when dismissed, then hands its result to onClose. It has its own look and
-        feel, as it may outlive the editor whose look and feel the bar uses. */
-    class PresetDialog : public juce::AlertWindow
-    {
-    public:
-        PresetDialog (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
-                      juce::Component* centreAround)
-            : juce::AlertWindow (title, message, icon, centreAround)
-        {
-            setLookAndFeel (&lookAndFeel);
-        }
-
-        ~PresetDialog() override { setLookAndFeel (nullptr); }
-
-        void open (std::function<void (PresetDialog&, int)> onClose)
-        {
-            enterModalState (true, juce::ModalCallbackFunction::create ([this, onClose] (int result) {
-                                 onClose (*this, result);
-                             }),
-                             true);
-        }
-
-    private:
-        DrumLookAndFeel lookAndFeel;
-    };
-
     const juce::String noFolder { "(none)" };
+    const juce::String savePrompt { "Choose a folder (or type a new one) and a name:" };
 }
 
 PresetBar::PresetBar (PresetManager& m) : manager (m)
@@ -54,10 +29,21 @@ PresetBar::PresetBar (PresetManager& m) : manager (m)
     deleteButton.onClick = [this] { confirmAndDelete(); };
 }
 
+juce::String PresetBar::shownName (const CurrentPreset::Value& preset)
+{
+    return preset.onDisk ? preset.name : preset.name + " (not on disk)";
+}
+
 void PresetBar::refresh()
 {
-    if (nameButton.getButtonText() != manager.currentName)
-        nameButton.setButtonText (manager.currentName);
+    const auto preset = manager.currentPreset();
+    const auto text = shownName (preset);
+    if (nameButton.getButtonText() != text)
+    {
+        nameButton.setButtonText (text);
+        nameButton.setTooltip (preset.onDisk ? "Choose a preset"
+                                             : "This sound's preset file was deleted: Save keeps it. Click to choose a preset");
+    }
 }
 
 void PresetBar::resized()
@@ -74,7 +60,7 @@ void PresetBar::resized()
 void PresetBar::showPresetMenu()
 {
     const auto names = manager.listPresets();
-    auto menu = buildPresetMenu (names, manager.currentName);
+    auto menu = buildPresetMenu (names, manager.currentName());
 
     // The menu may outlive the bar and the editor's look and feel: the host can close the editor
     // while it is open. Its callback keeps a look and feel of its own alive until it is gone.
@@ -82,6 +68,7 @@ void PresetBar::showPresetMenu()
     menu.setLookAndFeel (&menuLook.get());
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&nameButton),
                         [bar = juce::Component::SafePointer<PresetBar> (this), names, menuLook] (int result) {
+                            repaintWhenUncovered (bar);
                             if (bar == nullptr || result < 1 || result > names.size())
                                 return;
                             bar->manager.loadPreset (names[result - 1]);
@@ -91,35 +78,39 @@ void PresetBar::showPresetMenu()
 
 void PresetBar::confirmAndDelete()
 {
-    if (manager.currentName == "Init")
+    const auto preset = manager.currentPreset();
+    if (preset.name == "Init" || ! preset.onDisk)
         return;
 
-    auto* dialog = new PresetDialog ("Delete Preset",
-                                     "Permanently delete \"" + manager.currentName + "\"? This can't be undone.",
+    auto* dialog = new PresetDialog ("Delete Preset", "Permanently delete \"" + preset.name + "\"? This can't be undone.",
                                      juce::MessageBoxIconType::WarningIcon, getTopLevelComponent());
     dialog->addButton ("Delete", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     dialog->open ([bar = juce::Component::SafePointer<PresetBar> (this)] (PresetDialog&, int result) {
         if (bar == nullptr || result != 1)
             return;
-        bar->manager.deletePreset (bar->manager.currentName);
-        bar->manager.currentName = "Init";
+        // The sound stays loaded under its name, shown as not on disk, so that exports and a
+        // later Save start from what the user hears.
+        bar->manager.deleteCurrentPreset();
         bar->refresh();
     });
 }
 
 void PresetBar::promptAndSave()
 {
-    const auto& current = manager.currentName;
+    const auto current = manager.currentName();
     const auto slash = current.lastIndexOfChar ('/');
-    const auto folder = slash < 0 ? juce::String() : current.substring (0, slash);
+    auto folder = slash < 0 ? juce::String() : current.substring (0, slash);
     const auto name = slash >= 0 ? current.substring (slash + 1) : current == "Init" ? juce::String() : current;
+    // A factory preset is the starting point of the user's own: propose the user's folder, so
+    // that Save then Return never writes over a factory file.
+    if (folder == PresetManager::factoryFolderName)
+        folder = {};
 
     auto folders = manager.listFolders();
     folders.insert (0, noFolder);
 
-    auto* dialog = new PresetDialog ("Save Preset", "Choose a folder (or type a new one) and a name:",
-                                     juce::MessageBoxIconType::NoIcon, getTopLevelComponent());
+    auto* dialog = new PresetDialog ("Save Preset", savePrompt, juce::MessageBoxIconType::NoIcon, getTopLevelComponent());
     dialog->addComboBox ("folder", folders, "Folder");
     auto* folderBox = dialog->getComboBoxComponent ("folder");
     folderBox->setEditableText (true);
@@ -127,16 +118,60 @@ void PresetBar::promptAndSave()
     dialog->addTextEditor ("name", name, "Name", false);
     dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    dialog->open ([bar = juce::Component::SafePointer<PresetBar> (this)] (PresetDialog& window, int result) {
-        if (bar == nullptr || result != 1)
+
+    // Save checks the name before the dialog closes: an empty one keeps it open with a word why.
+    dialog->findButton ("Save")->onClick = [bar = juce::Component::SafePointer<PresetBar> (this),
+                                            window = juce::Component::SafePointer<PresetDialog> (dialog)]
+    {
+        if (window == nullptr)
             return;
-        const auto newName = window.getTextEditorContents ("name").trim();
+        if (bar == nullptr)
+        {
+            window->exitModalState (0);
+            return;
+        }
+        const auto newName = window->getTextEditorContents ("name").trim();
         if (newName.isEmpty())
+        {
+            window->setMessage (savePrompt + "\nThe preset needs a name.");
+            window->getTextEditor ("name")->grabKeyboardFocus();
             return;
-        auto newFolder = window.getComboBoxComponent ("folder")->getText().trim();
+        }
+        auto newFolder = window->getComboBoxComponent ("folder")->getText().trim();
         if (newFolder == noFolder)
             newFolder = {};
-        bar->manager.savePreset (newFolder.isEmpty() ? newName : newFolder + "/" + newName);
+        bar->saveAs (newFolder.isEmpty() ? newName : newFolder + "/" + newName, *window);
+    };
+    dialog->open ([] (PresetDialog&, int) {});
+}
+
+void PresetBar::saveAs (const juce::String& fullName, juce::Component& saveDialog)
+{
+    juce::Component::SafePointer<juce::Component> dialog (&saveDialog);
+    auto save = [bar = juce::Component::SafePointer<PresetBar> (this), fullName, dialog]
+    {
+        if (dialog != nullptr)
+            dialog->exitModalState (1);
+        if (bar == nullptr)
+            return;
+        bar->manager.savePreset (fullName);
         bar->refresh();
+    };
+
+    if (! manager.presetExists (fullName))
+    {
+        save();
+        return;
+    }
+
+    // Replacing a preset asks first; Return answers Cancel, so that no key alone overwrites.
+    auto* question = new PresetDialog ("Replace Preset",
+                                       "Replace \"" + fullName + "\"? The preset saved under this name will be lost.",
+                                       juce::MessageBoxIconType::WarningIcon, getTopLevelComponent());
+    question->addButton ("Replace", 1);
+    question->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
+    question->open ([save] (PresetDialog&, int result) {
+        if (result == 1)
+            save();
     });
 }

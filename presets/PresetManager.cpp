@@ -8,7 +8,7 @@
 
 PresetManager::PresetManager (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s,
                               const juce::String& product, const juce::String& ext)
-    : processor (p), state (s), productName (product), extension (ext)
+    : processor (p), state (s), stateType (s.state.getType()), productName (product), extension (ext)
 {
 }
 
@@ -30,10 +30,11 @@ bool PresetManager::savePreset (const juce::String& name)
         return false;
 
     file.getParentDirectory().createDirectory();
+    const std::scoped_lock lock (stateHandOver);
     const auto xml = common::parameterStateForSaving (state).createXml();
     if (xml == nullptr || ! writeXmlAtomically (*xml, file))
         return false;
-    currentName = name;
+    setCurrentName (name);
     return true;
 }
 
@@ -52,11 +53,12 @@ bool PresetManager::loadPresetFile (const juce::File& file, const juce::String& 
 
 bool PresetManager::loadPresetXml (const juce::XmlElement* xml, const juce::String& name)
 {
-    if (xml == nullptr || ! xml->hasTagName (state.state.getType().toString()))
+    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
         return false;
 
+    const std::scoped_lock lock (stateHandOver);
     common::applyParameterState (state, juce::ValueTree::fromXml (*xml));
-    currentName = name;
+    setCurrentName (name);
     return true;
 }
 
@@ -64,6 +66,22 @@ bool PresetManager::deletePreset (const juce::String& name)
 {
     const auto file = presetFileFor (presetsFolder(), name, extension);
     return file.existsAsFile() && file.deleteFile();
+}
+
+bool PresetManager::deleteCurrentPreset()
+{
+    const std::scoped_lock lock (stateHandOver);
+    auto preset = current.get();
+    if (! preset.onDisk || ! deletePreset (preset.name))
+        return false;
+    preset.onDisk = false;
+    current.set (preset);
+    return true;
+}
+
+bool PresetManager::presetExists (const juce::String& name) const
+{
+    return presetFileFor (presetsFolder(), name, extension).existsAsFile();
 }
 
 juce::StringArray PresetManager::listPresets() const
@@ -97,7 +115,7 @@ void PresetManager::loadNext()
     const auto list = listPresets();
     if (list.isEmpty())
         return;
-    const int i = list.indexOf (currentName);
+    const int i = list.indexOf (currentName());
     loadPreset (list[i < 0 ? 0 : (i + 1) % list.size()]);
 }
 
@@ -106,15 +124,16 @@ void PresetManager::loadPrevious()
     const auto list = listPresets();
     if (list.isEmpty())
         return;
-    const int i = list.indexOf (currentName);
+    const int i = list.indexOf (currentName());
     loadPreset (list[i <= 0 ? list.size() - 1 : i - 1]);
 }
 
 void PresetManager::loadInit()
 {
+    const std::scoped_lock lock (stateHandOver);
     for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
-    currentName = "Init";
+    setCurrentName ("Init");
 }
 
 void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& presets, int version)
@@ -137,7 +156,7 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
         return base.createCopy();
     };
 
-    const auto folder = presetsFolder().getChildFile ("Factory");
+    const auto folder = presetsFolder().getChildFile (factoryFolderName);
     if (writesFiles)
         folder.createDirectory();
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "kit/KitTypes.h"
+#include "presets/CurrentPreset.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <map>
+#include <mutex>
 
 /** Presets on disk: one XML file per preset below the user's presets folder. */
 class PresetManager
@@ -24,6 +26,11 @@ public:
         not one of our presets changes nothing and gives false. */
     bool loadPresetFile (const juce::File& file, const juce::String& name);
     bool deletePreset (const juce::String& name);
+    /** Deletes the current preset's file. Its sound stays loaded, under its name, marked as not
+        on disk. False, with nothing changed, when no file was deleted. */
+    bool deleteCurrentPreset();
+    /** True when a file of that name exists. */
+    bool presetExists (const juce::String& name) const;
     juce::StringArray listPresets() const;
     juce::StringArray listFolders() const;
     void loadNext();
@@ -31,11 +38,29 @@ public:
     void loadInit();
     void installFactoryPresets (const std::vector<FactoryPreset>& presets, int version);
 
+    /** The current preset's name ("Init" when nothing is loaded) and whether it is on disk. Any
+        thread but the audio thread. */
+    CurrentPreset::Value currentPreset() const { return current.get(); }
+    juce::String currentName() const { return current.get().name; }
+    /** Names what is loaded (a restored plug-in state's name), as a preset on disk. */
+    void setCurrentName (const juce::String& name) { current.set ({ name, true }); }
+
+    /** Held while the parameter state and the current name change, or are read, together: preset
+        loads and saves, Init, and the plug-in's state. A host that saves or restores the state
+        on another thread then never pairs one preset's name with another's values. Never taken
+        on the audio thread. */
+    std::recursive_mutex stateHandOver;
+
+    /** The name of the folder the factory presets are written to. */
+    static constexpr const char* factoryFolderName = "Factory";
+
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& state;
+    /** The parameter tree's type, read once: reading the tree's state while another thread
+        replaces it would race. */
+    const juce::Identifier stateType;
     juce::String productName;
     juce::String extension;
-    juce::String currentName { "Init" };
 
     /** Off, nothing is written into the user's folders: the presets folder is not created, and
         the factory presets that installFactoryPresets would write are kept in memory instead,
@@ -43,6 +68,7 @@ public:
     bool writesFiles = true;
 
 private:
+    CurrentPreset current;
     std::map<juce::String, juce::String> unwrittenFactoryPresets; // name -> the XML text
     bool loadPresetXml (const juce::XmlElement* xml, const juce::String& name);
 };

@@ -138,8 +138,8 @@ TEST_F (DragTileWindow, FullDiskOrAnOverlongNameStartsNoDragAndChangesNoFile)
     EXPECT_EQ (dragFile().loadFileAsString(), "an earlier drag");
 
     // Legal characters, but more bytes than a file name may have.
-    processor.presetManager.currentName = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xe5\xa4\xaa")), 100);
-    const auto longName = exportsFolder().getChildFile (exportFileName (processor.presetManager.currentName, processor.kit.pads[(size_t) pad].name));
+    processor.presetManager.setCurrentName (juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xe5\xa4\xaa")), 100));
+    const auto longName = exportsFolder().getChildFile (exportFileName (processor.presetManager.currentName(), processor.kit.pads[(size_t) pad].name));
     dragBy (10);
     release();
     EXPECT_FALSE (tile().dragging);

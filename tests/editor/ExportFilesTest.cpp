@@ -61,7 +61,7 @@ TEST_F (ExportFiles, HitFileIs24Bit44kStereoAndHoldsTheRenderingWithoutLiving)
 
 TEST_F (ExportFiles, KitExportWritesEveryPadUnderThePresetName)
 {
-    processor.presetManager.currentName = "Factory/Gated Hits";
+    processor.presetManager.setCurrentName ("Factory/Gated Hits");
     ASSERT_EQ (exportKitInto (processor, folder), processor.numPads());
 
     juce::StringArray expected;

@@ -47,7 +47,7 @@ namespace
 
 TEST_F (ExportDialogs, ExportSavesThePadSelectedAtTheClick)
 {
-    processor.presetManager.currentName = "Factory/Gated Hits";
+    processor.presetManager.setCurrentName ("Factory/Gated Hits");
     const int shime = padIndexOf ("shime");
     editor->selectPad (shime);
 
@@ -64,6 +64,24 @@ TEST_F (ExportDialogs, ExportSavesThePadSelectedAtTheClick)
     EXPECT_EQ (status(), "Saved " + file.getFullPathName());
     EXPECT_FALSE (statusIsWarning());
     EXPECT_TRUE (wavCheck::holds (file, processor.renderHit (shime, true, 44100.0, 12.0)));
+}
+
+TEST_F (ExportDialogs, BothFileDialogsOpenAtFullSizeCentredOnTheEditorAndOnScreen)
+{
+    for (auto* button : { &editor->getExportKitButton(), &editor->getExportButton(), &editor->getExportKitButton() })
+    {
+        SCOPED_TRACE (button->getButtonText());
+        auto* dialog = openDialog (*button);
+        ASSERT_NE (dialog, nullptr);
+        const auto bounds = dialog->getScreenBounds();
+        EXPECT_EQ (bounds.getWidth(), 600);
+        EXPECT_EQ (bounds.getHeight(), 500);
+        EXPECT_EQ (bounds.getCentre(), editor->getScreenBounds().getCentre());
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds);
+        ASSERT_NE (display, nullptr);
+        EXPECT_TRUE (display->userArea.contains (bounds)) << bounds.toString();
+        ASSERT_TRUE (press (*dialog, "Cancel"));
+    }
 }
 
 TEST_F (ExportDialogs, CancelledDialogChangesNothing)

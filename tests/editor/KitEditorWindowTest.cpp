@@ -46,7 +46,7 @@ namespace
     ToggleListPopup* popupIn (juce::CallOutBox& box) { return guiTest::findDescendant<ToggleListPopup> (box); }
 
     /** Clicks the button, expects a call-out box holding a toggle list of the given size and
-        count, then closes the box again. */
+        count whose explanation fits it whole, then closes the box again. */
     void expectToggleListPopup (guiTest::TestWindow& window, juce::Button& button, juce::Point<int> size, int toggles)
     {
         window.click (button);
@@ -57,6 +57,12 @@ namespace
         EXPECT_EQ (popup->getWidth(), size.x);
         EXPECT_EQ (popup->getHeight(), size.y);
         EXPECT_EQ (popup->getNumToggles(), toggles);
+        auto& explanation = popup->getExplanation();
+        if (explanation.getText().isNotEmpty())
+        {
+            EXPECT_LE (explanation.textHeight(), (float) explanation.getBorderSize().subtractedFrom (explanation.getLocalBounds()).getHeight());
+        }
+        EXPECT_EQ (explanation.getFont().getHeight(), 11.0f);
 
         box->dismiss();
         EXPECT_TRUE (guiTest::runMessageLoopUntil ([] { return openCallOutBox() == nullptr; }));
@@ -145,8 +151,8 @@ TEST_F (KitEditorWindow, TheMuteButtonSetsThePadsMuteParameterWithoutPlayingIt)
 
 TEST_F (KitEditorWindow, TheOutputsButtonOpensTheOwnOutputListInACallOutBox)
 {
-    // Nine items (eight pads and the reverb) and the 257-character explanation.
-    expectToggleListPopup (*window, rig->editor->getOutputsButton(), { 280, 381 }, 9);
+    // Nine items (eight pads and the reverb) and the explanation, wrapped at the popup's width.
+    expectToggleListPopup (*window, rig->editor->getOutputsButton(), { 280, 335 }, 9);
 }
 
 TEST_F (KitEditorWindow, TheOwnOutputListSwitchesTheParameterAtOnce)

@@ -89,6 +89,20 @@ namespace
     using Pads = std::vector<int>;
 }
 
+TEST_F (NotesPopupWindow, TheHelpLinesWrapAtTheirOwnSizeInsteadOfBeingSqueezed)
+{
+    for (auto* help : { &popup->getKeysHelp(), &popup->getNotesHelp() })
+    {
+        SCOPED_TRACE (help->getText());
+        const auto area = help->getBorderSize().subtractedFrom (help->getLocalBounds());
+        EXPECT_EQ (help->getFont().getHeight(), 11.0f);
+        EXPECT_GE (area.getWidth(), 540);
+        // Wider than one line, the text takes two lines of the label's height at full width.
+        EXPECT_GT (help->getFont().getStringWidthFloat (help->getText()), (float) area.getWidth());
+        EXPECT_LE (help->textHeight(), (float) area.getHeight());
+    }
+}
+
 TEST_F (NotesPopupWindow, KeysBoxesChangeWhatNotesPlay)
 {
     const int keysPad = 2;

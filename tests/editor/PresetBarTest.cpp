@@ -3,6 +3,7 @@
 #include "harness/Mouse.h"
 #include "harness/WindowTest.h"
 
+#include "editor/KitEditorExport.h"
 #include "plugin/KitProcessor.h"
 #include "presets/PresetBar.h"
 #include "presets/PresetMenu.h"
@@ -129,6 +130,12 @@ namespace
             EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return window == nullptr; }));
         }
 
+        /** Return pressed in a dialog, as its key handling gets it. */
+        static void pressReturn (juce::Component& dialog)
+        {
+            dialog.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        }
+
         static void clickAndWaitUntilClosed (juce::Button& button, juce::Component& dialog)
         {
             juce::Component::SafePointer<juce::Component> window (&dialog);
@@ -174,7 +181,7 @@ TEST_F (PresetBarTest, LaysOutItsButtonsLeftToRightAndShrinksWithoutOverlap)
 
 TEST_F (PresetBarTest, MenuListsTheFactoryPresetsInTheirFolderWithTheCurrentOneTicked)
 {
-    auto entries = entriesOf (buildPresetMenu (presets().listPresets(), presets().currentName));
+    auto entries = entriesOf (buildPresetMenu (presets().listPresets(), presets().currentName()));
     ASSERT_EQ (entries.size(), 1u);
     EXPECT_EQ (entries[0].text, "Factory");
     EXPECT_TRUE (entries[0].enabled);
@@ -188,13 +195,13 @@ TEST_F (PresetBarTest, MenuListsTheFactoryPresetsInTheirFolderWithTheCurrentOneT
     // Choosing an entry in the open menu loads it and shows its name; the next menu ticks it.
     ASSERT_NE (clickAndWaitForModal (bar->nameButton), nullptr);
     finishTopModal (entries[0].submenu[3].id);
-    EXPECT_EQ (presets().currentName, "Factory/Gated Hits");
+    EXPECT_EQ (presets().currentName(), "Factory/Gated Hits");
     EXPECT_EQ (shownName(), "Factory/Gated Hits");
     EXPECT_FLOAT_EQ (processor->valueTreeState.getParameter ("reverbGate")->convertFrom0to1 (
                          processor->valueTreeState.getParameter ("reverbGate")->getValue()),
                      350.0f);
 
-    entries = entriesOf (buildPresetMenu (presets().listPresets(), presets().currentName));
+    entries = entriesOf (buildPresetMenu (presets().listPresets(), presets().currentName()));
     for (size_t i = 0; i < entries[0].submenu.size(); ++i)
         EXPECT_EQ (entries[0].submenu[i].ticked, i == 3) << entries[0].submenu[i].text;
 }
@@ -202,7 +209,7 @@ TEST_F (PresetBarTest, MenuListsTheFactoryPresetsInTheirFolderWithTheCurrentOneT
 TEST_F (PresetBarTest, MenuWithoutPresetFilesHoldsOnlyTheDisabledPlaceholder)
 {
     presetsFolder().deleteRecursively();
-    const auto entries = entriesOf (buildPresetMenu (presets().listPresets(), presets().currentName));
+    const auto entries = entriesOf (buildPresetMenu (presets().listPresets(), presets().currentName()));
     ASSERT_EQ (entries.size(), 1u);
     EXPECT_EQ (entries[0].text, "(no saved presets yet)");
     EXPECT_FALSE (entries[0].enabled);
@@ -212,7 +219,7 @@ TEST_F (PresetBarTest, MenuWithoutPresetFilesHoldsOnlyTheDisabledPlaceholder)
     const auto before = stateXml();
     ASSERT_NE (clickAndWaitForModal (bar->nameButton), nullptr);
     finishTopModal (entries[0].id);
-    EXPECT_EQ (presets().currentName, "Init");
+    EXPECT_EQ (presets().currentName(), "Init");
     EXPECT_EQ (stateXml(), before);
 }
 
@@ -248,7 +255,7 @@ TEST_F (PresetBarTest, StepsThroughPresetsAndBackToInit)
 
     guiTest::click (bar->initButton);
     EXPECT_EQ (shownName(), "Init");
-    EXPECT_EQ (presets().currentName, "Init");
+    EXPECT_EQ (presets().currentName(), "Init");
     for (auto* p : processor->getParameters())
         EXPECT_EQ (p->getValue(), p->getDefaultValue()) << p->getName (40);
 }
@@ -259,10 +266,11 @@ TEST_F (PresetBarTest, SaveProposesTheCurrentFolderAndName)
     {
         juce::String current, folder, name;
     };
-    for (const auto& c : { Case { "Init", "(none)", "" }, Case { "Factory/Gated Hits", "Factory", "Gated Hits" },
-                           Case { "Loose", "(none)", "Loose" } })
+    // A factory preset proposes the user's own folder, so Save then Return never overwrites it.
+    for (const auto& c : { Case { "Init", "(none)", "" }, Case { "Factory/Gated Hits", "(none)", "Gated Hits" },
+                           Case { "Mine/Loud", "Mine", "Loud" }, Case { "Loose", "(none)", "Loose" } })
     {
-        presets().currentName = c.current;
+        presets().setCurrentName (c.current);
         auto* dialog = openDialog (bar->saveButton);
         ASSERT_NE (dialog, nullptr);
         EXPECT_EQ (dialog->getName(), "Save Preset");
@@ -283,25 +291,112 @@ TEST_F (PresetBarTest, SaveCreatesATypedNewFolderThatTheNextMenuLists)
     saveThroughDialog ("  My Kits ", "  Big One  ");
 
     EXPECT_TRUE (presetFile ("My Kits/Big One").existsAsFile());
-    EXPECT_EQ (presets().currentName, "My Kits/Big One");
+    EXPECT_EQ (presets().currentName(), "My Kits/Big One");
     EXPECT_EQ (shownName(), "My Kits/Big One");
     EXPECT_TRUE (presets().listFolders().contains ("My Kits"));
 
-    const auto entries = entriesOf (buildPresetMenu (presets().listPresets(), presets().currentName));
+    const auto entries = entriesOf (buildPresetMenu (presets().listPresets(), presets().currentName()));
     ASSERT_EQ (entries.size(), 2u);
     EXPECT_EQ (entries[1].text, "My Kits");
     ASSERT_EQ (entries[1].submenu.size(), 1u);
     EXPECT_EQ (entries[1].submenu[0].text, "Big One");
     EXPECT_TRUE (entries[1].submenu[0].ticked);
 
-    // "(none)" saves at the top level; a blank name saves nothing.
+    // "(none)" saves at the top level.
     saveThroughDialog ("(none)", "Top");
     EXPECT_TRUE (presetFile ("Top").existsAsFile());
     EXPECT_EQ (shownName(), "Top");
+}
+
+TEST_F (PresetBarTest, AnEmptyNameKeepsTheSaveDialogOpenAndSaysWhy)
+{
     const auto listed = presets().listPresets();
-    saveThroughDialog ("My Kits", "   ");
+    auto* dialog = openDialog (bar->saveButton);
+    ASSERT_NE (dialog, nullptr);
+    juce::Component::SafePointer<juce::Component> open (dialog);
+    dialog->getTextEditor ("name")->setText ("   ", false);
+    guiTest::click (*guiTest::findButton (*dialog, "Save"));
+    guiTest::runMessageLoopFor (100);
+    ASSERT_NE (open, nullptr) << "the dialog closed";
+    EXPECT_TRUE (dialog->isCurrentlyModal());
+    EXPECT_TRUE (dialog->getDescription().contains ("The preset needs a name.")) << dialog->getDescription();
     EXPECT_EQ (presets().listPresets(), listed);
-    EXPECT_EQ (shownName(), "Top");
+
+    // Return with a name typed then saves and closes it.
+    dialog->getTextEditor ("name")->setText ("Named", false);
+    pressReturn (*dialog);
+    EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return open == nullptr; }));
+    EXPECT_TRUE (presetFile ("Named").existsAsFile());
+    EXPECT_EQ (shownName(), "Named");
+}
+
+TEST_F (PresetBarTest, SavingOverAnExistingPresetAsksFirstAndReturnAloneReplacesNothing)
+{
+    const auto factoryGated = presetFile ("Factory/Gated Hits");
+    const auto factoryBytes = factoryGated.loadFileAsString();
+    presets().loadPreset ("Factory/Gated Hits");
+    bar->refresh();
+    setParameter (*processor, "reverbSize", 12.0f);
+
+    // Save then Return on a factory preset writes the user's own copy, beside the factory file.
+    auto* dialog = openDialog (bar->saveButton);
+    ASSERT_NE (dialog, nullptr);
+    juce::Component::SafePointer<juce::Component> saveDialog (dialog);
+    pressReturn (*dialog);
+    EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return saveDialog == nullptr; }));
+    EXPECT_TRUE (presetFile ("Gated Hits").existsAsFile());
+    EXPECT_EQ (factoryGated.loadFileAsString(), factoryBytes);
+    EXPECT_EQ (shownName(), "Gated Hits");
+
+    struct Case
+    {
+        juce::String folder, name, existing;
+    };
+    for (const auto& c : { Case { "(none)", "Gated Hits", "Gated Hits" }, Case { "Factory", "Gated Hits", "Factory/Gated Hits" } })
+    {
+        SCOPED_TRACE (c.existing);
+        const auto bytes = presetFile (c.existing).loadFileAsString();
+        setParameter (*processor, "reverbSize", 77.0f);
+        dialog = openDialog (bar->saveButton);
+        ASSERT_NE (dialog, nullptr);
+        saveDialog = dialog;
+        dialog->getComboBoxComponent ("folder")->setText (c.folder, juce::dontSendNotification);
+        dialog->getTextEditor ("name")->setText (c.name, false);
+
+        // Save asks; Return on the question is Cancel, and the save dialog stays open.
+        pressReturn (*dialog);
+        juce::AlertWindow* question = nullptr;
+        ASSERT_TRUE (guiTest::runMessageLoopUntil ([&] {
+            question = dynamic_cast<juce::AlertWindow*> (guiTest::topModalComponent());
+            return question != nullptr && question != dialog;
+        }));
+        EXPECT_EQ (question->getName(), "Replace Preset");
+        EXPECT_EQ (question->getDescription(),
+                   "Replace Preset. Replace \"" + c.existing + "\"? The preset saved under this name will be lost.");
+        juce::Component::SafePointer<juce::Component> asking (question);
+        pressReturn (*question);
+        EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return asking == nullptr; }));
+        EXPECT_EQ (presetFile (c.existing).loadFileAsString(), bytes);
+        ASSERT_NE (saveDialog, nullptr);
+        EXPECT_TRUE (dialog->isCurrentlyModal());
+
+        // Replace, clicked, writes the file and closes both.
+        guiTest::click (*guiTest::findButton (*dialog, "Save"));
+        ASSERT_TRUE (guiTest::runMessageLoopUntil ([&] {
+            question = dynamic_cast<juce::AlertWindow*> (guiTest::topModalComponent());
+            return question != nullptr && question != dialog;
+        }));
+        asking = question;
+        guiTest::click (*guiTest::findButton (*question, "Replace"));
+        EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return asking == nullptr && saveDialog == nullptr; }));
+        EXPECT_NE (presetFile (c.existing).loadFileAsString(), bytes);
+        EXPECT_EQ (presets().currentName(), c.existing);
+        presets().loadInit();
+        ASSERT_TRUE (presets().loadPreset (c.existing));
+        EXPECT_FLOAT_EQ (processor->valueTreeState.getParameter ("reverbSize")->convertFrom0to1 (
+                             processor->valueTreeState.getParameter ("reverbSize")->getValue()),
+                         77.0f);
+    }
 }
 
 TEST_F (PresetBarTest, ASaveNameThePresetManagerRefusesChangesNothing)
@@ -320,7 +415,7 @@ TEST_F (PresetBarTest, ASaveNameThePresetManagerRefusesChangesNothing)
                            Case { "~", "Escaped" }, Case { "Long", juce::String::repeatedString ("x", 300) } })
     {
         saveThroughDialog (c.folder, c.name);
-        EXPECT_EQ (presets().currentName, "Factory/Gated Hits") << c.folder << " " << c.name;
+        EXPECT_EQ (presets().currentName(), "Factory/Gated Hits") << c.folder << " " << c.name;
         EXPECT_EQ (shownName(), "Factory/Gated Hits");
         EXPECT_EQ (presets().listPresets(), listed);
     }
@@ -339,8 +434,9 @@ TEST_F (PresetBarTest, DelWithInitOpensNothing)
     EXPECT_EQ (presets().listPresets().size(), factoryNames.size());
 }
 
-TEST_F (PresetBarTest, DeleteAsksFirstAndThenDeletesTheCurrentPreset)
+TEST_F (PresetBarTest, DeleteAsksFirstThenDeletesTheFileAndKeepsTheSoundAsNotOnDisk)
 {
+    setParameter (*processor, "reverbSize", 12.0f);
     presets().savePreset ("Mine/Doomed");
     bar->refresh();
 
@@ -354,14 +450,100 @@ TEST_F (PresetBarTest, DeleteAsksFirstAndThenDeletesTheCurrentPreset)
     EXPECT_TRUE (presetFile ("Mine/Doomed").existsAsFile());
     EXPECT_EQ (shownName(), "Mine/Doomed");
 
+    const auto sound = stateXml();
     dialog = openDialog (bar->deleteButton);
     ASSERT_NE (dialog, nullptr);
     auto* confirm = guiTest::findButton (*dialog, "Delete");
     ASSERT_NE (confirm, nullptr);
     clickAndWaitUntilClosed (*confirm, *dialog);
     EXPECT_FALSE (presetFile ("Mine/Doomed").exists());
-    EXPECT_EQ (presets().currentName, "Init");
-    EXPECT_EQ (shownName(), "Init");
+
+    // What is loaded keeps its name, marked as gone from disk; nothing else changes.
+    EXPECT_EQ (presets().currentName(), "Mine/Doomed");
+    EXPECT_FALSE (presets().currentPreset().onDisk);
+    EXPECT_EQ (shownName(), "Mine/Doomed (not on disk)");
+    EXPECT_EQ (stateXml(), sound);
+    EXPECT_EQ (exportFileName (presets().currentName(), "Kachi"), "Doomed - Kachi.wav");
+
+    // Del has nothing left to delete; Save proposes the same place and writes it back at once.
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    guiTest::click (bar->deleteButton);
+    guiTest::runMessageLoopFor (100);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+
+    dialog = openDialog (bar->saveButton);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getComboBoxComponent ("folder")->getText(), "Mine");
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), "Doomed");
+    clickAndWaitUntilClosed (*guiTest::findButton (*dialog, "Save"), *dialog);
+    EXPECT_TRUE (presetFile ("Mine/Doomed").existsAsFile());
+    EXPECT_EQ (shownName(), "Mine/Doomed");
+    EXPECT_TRUE (presets().currentPreset().onDisk);
+}
+
+TEST_F (PresetBarTest, TheDeleteDialogDrawsItsWarningIconWholeInsideItsFrame)
+{
+    presets().savePreset ("Mine/Doomed");
+    bar->refresh();
+    auto* dialog = openDialog (bar->deleteButton);
+    ASSERT_NE (dialog, nullptr);
+
+    // The icon is the only red-dominated area of the dialog.
+    const auto image = dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f);
+    juce::Rectangle<int> icon;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (const auto c = image.getPixelAt (x, y); c.getRed() > c.getGreen() + 40 && c.getRed() > c.getBlue() + 40)
+                icon = icon.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : icon.getUnion ({ x, y, 1, 1 });
+    ASSERT_FALSE (icon.isEmpty());
+    EXPECT_GE (icon.getX(), 8) << icon.toString();
+    EXPECT_GE (icon.getY(), 8) << icon.toString();
+    EXPECT_GE (icon.getWidth(), 40) << icon.toString();
+    EXPECT_GE (icon.getHeight(), 36) << icon.toString();
+    EXPECT_LE (icon.getRight(), 80) << "the icon stays in the column left of the message: " << icon.toString();
+    finishTopModal (0);
+}
+
+TEST_F (PresetBarTest, AClosedMenuOrDialogLeavesNoImageOverTheWindowItCovered)
+{
+    presets().savePreset ("Mine/Kept");
+    // The bar at the top of a window as large as an editor, so the menu falls over it too.
+    closeBar();
+    juce::Component holder;
+    holder.setSize (700, 500);
+    bar = std::make_unique<PresetBar> (processor->presetManager);
+    bar->setBounds (0, 0, 460, 28);
+    holder.addAndMakeVisible (*bar);
+    window = std::make_unique<guiTest::TestWindow> (holder);
+    ASSERT_TRUE (window->showAndWait());
+
+    struct Case
+    {
+        const char* what;
+        juce::Button* (*opener) (PresetBar&);
+        const char* closeWith;
+    };
+    const Case cases[] {
+        { "menu", [] (PresetBar& b) -> juce::Button* { return &b.nameButton; }, nullptr },
+        { "save dialog", [] (PresetBar& b) -> juce::Button* { return &b.saveButton; }, "Cancel" },
+        { "delete dialog", [] (PresetBar& b) -> juce::Button* { return &b.deleteButton; }, "Cancel" },
+    };
+    for (const auto& c : cases)
+    {
+        auto* opened = clickAndWaitForModal (*c.opener (*bar));
+        ASSERT_NE (opened, nullptr) << c.what;
+        ASSERT_TRUE (opened->getScreenBounds().intersects (window->frame().getScreenBounds())) << c.what;
+        juce::Component::SafePointer<juce::Component> open (opened);
+        if (c.closeWith != nullptr)
+            guiTest::click (*guiTest::findButton (*opened, c.closeWith));
+        else
+            juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (guiTest::runMessageLoopUntil ([&] { return open == nullptr; })) << c.what;
+
+        // No repaint from the test: the bar's window must paint itself again.
+        EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return guiTest::screenShows (window->frame()); }, 1000)) << c.what;
+    }
+    closeBar();
 }
 
 TEST_F (PresetBarTest, APresetThatFailsToLoadLeavesDisplayAndParametersAsTheyWere)
@@ -378,7 +560,7 @@ TEST_F (PresetBarTest, APresetThatFailsToLoadLeavesDisplayAndParametersAsTheyWer
     {
         ASSERT_NE (clickAndWaitForModal (bar->nameButton), nullptr);
         finishTopModal (names.indexOf (broken) + 1);
-        EXPECT_EQ (presets().currentName, "Factory/Crushed War Drums") << broken;
+        EXPECT_EQ (presets().currentName(), "Factory/Crushed War Drums") << broken;
         EXPECT_EQ (shownName(), "Factory/Crushed War Drums") << broken;
         EXPECT_EQ (stateXml(), before) << broken;
     }
@@ -432,7 +614,7 @@ TEST_F (PresetBarTest, AMenuOrDialogThatFinishesAfterTheBarIsGoneIsIgnored)
             stillOpen->exitModalState (c.result());
         guiTest::runMessageLoopFor (50);
 
-        EXPECT_EQ (presets().currentName, "Mine/Kept") << c.what;
+        EXPECT_EQ (presets().currentName(), "Mine/Kept") << c.what;
         EXPECT_TRUE (presetFile ("Mine/Kept").existsAsFile()) << c.what;
         EXPECT_FALSE (presetFile ("Mine/Orphan").exists()) << c.what;
         EXPECT_EQ (stateXml(), before) << c.what;

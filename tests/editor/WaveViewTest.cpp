@@ -25,6 +25,9 @@ TEST (WaveView, CaptionGivesTheHitLengthTheReverbTailAndThePeak)
         { 44100, 50000, 0.5f, "1000 ms" + dot ("-6.0 dB") },                      // tail within 1.2 x hit + 20 ms
         { 44100, 88200, 0.5f, "1000 ms  (reverb to 2.00 s)" + dot ("-6.0 dB") },
         { 441, 441, 0.994260f, "10 ms" + dot ("-0.1 dB  (clipping: turn Level or Output down)") }, // -0.05 dB
+        { 441, 441, 0.9999f, "10 ms" + dot ("0.0 dB  (clipping: turn Level or Output down)") },   // -0.0009 dB, no minus sign
+        { 441, 441, 1.0f, "10 ms" + dot ("0.0 dB  (clipping: turn Level or Output down)") },
+        { 441, 441, 1.5f, "10 ms" + dot ("3.5 dB  (clipping: turn Level or Output down)") },
         { 0, 0, 0.0f, "0 ms" + dot ("-100.0 dB") },
     };
     for (const auto& c : cases)

@@ -149,8 +149,8 @@ void runPresetFile (const uint8_t* data, size_t size)
 
     writeInput (presets.presetsFolder().getChildFile ("Fuzz").getChildFile ("input" + presets.extension), data, size);
     const bool loaded = presets.loadPreset ("Fuzz/input");
-    require (presets.currentName == (loaded ? "Fuzz/input" : "Init"), target,
-             "the current preset is '" + presets.currentName + "' after a load that returned " + (loaded ? "true" : "false"));
+    require (presets.currentName() == (loaded ? "Fuzz/input" : "Init"), target,
+             "the current preset is '" + presets.currentName() + "' after a load that returned " + (loaded ? "true" : "false"));
     requireSaneParameters (processor, target);
     require (processor.writeNotes().isEquivalentTo (notesBefore), target, "a preset changed the note map");
     if (! loaded)

@@ -113,7 +113,7 @@ protected:
         setParameter (processor, "output", -7.0f);
         setParameter (processor, "shimeMute", 1.0f);
         processor.setNote (50, 6, 2, -12);
-        processor.presetManager.currentName = "Before";
+        processor.presetManager.setCurrentName ("Before");
     }
 
     ~HostileFiles() override

@@ -39,7 +39,7 @@ protected:
         setParameter (processor, "output", -12.0f);
         setParameter (processor, "shimeMute", 1.0f);
         setParameter (processor, "odaikoTune", 40.0f);
-        processor.presetManager.currentName = "Thunder Wall";
+        processor.presetManager.setCurrentName ("Thunder Wall");
         processor.setNote (50, 6, 2, -12);
         processor.clearNotesForPad (0);
         processor.keysPad = 2;
@@ -59,14 +59,14 @@ TEST_F (PluginState, LoadingRestoresParametersNameAndMapping)
     setParameter (processor, "output", 3.0f);
     setParameter (processor, "shimeMute", 0.0f);
     setParameter (processor, "odaikoTune", 60.0f);
-    processor.presetManager.currentName = "Other";
+    processor.presetManager.setCurrentName ("Other");
     processor.resetNotesToDefaults();
     load (processor, saved);
 
     EXPECT_FLOAT_EQ (parameter (processor, "output"), -12.0f);
     EXPECT_FLOAT_EQ (parameter (processor, "shimeMute"), 1.0f);
     EXPECT_FLOAT_EQ (parameter (processor, "odaikoTune"), tune);
-    EXPECT_EQ (processor.presetManager.currentName, "Thunder Wall");
+    EXPECT_EQ (processor.presetManager.currentName(), "Thunder Wall");
     EXPECT_TRUE (processor.writeNotes().isEquivalentTo (savedNotes));
 
     KitProcessor fresh;
@@ -128,7 +128,7 @@ TEST_F (PluginState, BlobWithoutNotesKeepsTheMappingAndWithoutNameGivesInit)
     setParameter (processor, "output", 0.0f);
     load (processor, framed (*xml));
 
-    EXPECT_EQ (processor.presetManager.currentName, "Init");
+    EXPECT_EQ (processor.presetManager.currentName(), "Init");
     EXPECT_FLOAT_EQ (parameter (processor, "output"), -12.0f);
     EXPECT_TRUE (processor.writeNotes().isEquivalentTo (notes));
 }

@@ -88,7 +88,7 @@ TEST_F (FactoryPresets, OdachronDefaultReturnsEveryParameterToItsDefault)
 {
     moveEveryParameter();
     ASSERT_TRUE (presets().loadPreset ("Factory/Odachron Default"));
-    EXPECT_EQ (presets().currentName, "Factory/Odachron Default");
+    EXPECT_EQ (presets().currentName(), "Factory/Odachron Default");
     for (auto* p : allParameters())
         EXPECT_NEAR (p->getValue(), p->getDefaultValue(), 1e-5f) << p->paramID;
 }

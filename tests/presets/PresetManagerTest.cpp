@@ -12,7 +12,7 @@ protected:
             setPlain ("odaikoTune", 40.0f + (float) i);
             presets().savePreset (names[i]);
         }
-        presets().currentName = "Init";
+        presets().setCurrentName ("Init");
         setPlain ("odaikoTune", 100.0f);
     }
 };
@@ -36,9 +36,9 @@ TEST_F (PresetManagerTest, StepsThroughTheListWithWrapAround)
                            { "gone", false, "c" }, { "gone", true, "a" } };
     for (const auto& c : cases)
     {
-        presets().currentName = c.from;
+        presets().setCurrentName (c.from);
         c.next ? presets().loadNext() : presets().loadPrevious();
-        EXPECT_EQ (presets().currentName, c.to) << c.from << (c.next ? " next" : " previous");
+        EXPECT_EQ (presets().currentName(), c.to) << c.from << (c.next ? " next" : " previous");
     }
     EXPECT_FLOAT_EQ (plain ("odaikoTune"), 40.0f); // the last step loaded "a"
 }
@@ -46,17 +46,17 @@ TEST_F (PresetManagerTest, StepsThroughTheListWithWrapAround)
 TEST_F (PresetManagerTest, StepWithOnePresetReloadsItAndWithNoneDoesNothing)
 {
     onlyPresets ({ "only" });
-    presets().currentName = "only";
+    presets().setCurrentName ("only");
     presets().loadNext();
-    EXPECT_EQ (presets().currentName, "only");
+    EXPECT_EQ (presets().currentName(), "only");
     EXPECT_FLOAT_EQ (plain ("odaikoTune"), 40.0f);
 
     presetsFolder().getChildFile ("only.txodc").deleteFile();
-    presets().currentName = "Init";
+    presets().setCurrentName ("Init");
     setPlain ("odaikoTune", 100.0f);
     presets().loadNext();
     presets().loadPrevious();
-    EXPECT_EQ (presets().currentName, "Init");
+    EXPECT_EQ (presets().currentName(), "Init");
     EXPECT_FLOAT_EQ (plain ("odaikoTune"), 100.0f);
 }
 
@@ -65,12 +65,12 @@ TEST_F (PresetManagerTest, SaveIntoANewFolderThenLoadAndDelete)
     setPlain ("odaikoTune", 77.0f);
     setPlain ("reverbGate", 120.0f);
     presets().savePreset ("Mine/Big Hit");
-    EXPECT_EQ (presets().currentName, "Mine/Big Hit");
+    EXPECT_EQ (presets().currentName(), "Mine/Big Hit");
     EXPECT_TRUE (presetsFolder().getChildFile ("Mine/Big Hit.txodc").existsAsFile());
     EXPECT_TRUE (presets().listFolders().contains ("Mine"));
 
     presets().loadInit();
-    EXPECT_EQ (presets().currentName, "Init");
+    EXPECT_EQ (presets().currentName(), "Init");
     EXPECT_FLOAT_EQ (plain ("odaikoTune"), 58.0f);
 
     ASSERT_TRUE (presets().loadPreset ("Mine/Big Hit"));
@@ -80,18 +80,18 @@ TEST_F (PresetManagerTest, SaveIntoANewFolderThenLoadAndDelete)
     EXPECT_TRUE (presets().deletePreset ("Mine/Big Hit"));
     EXPECT_FALSE (presets().deletePreset ("Mine/Big Hit"));
     EXPECT_FALSE (presets().loadPreset ("Mine/Big Hit"));
-    EXPECT_EQ (presets().currentName, "Mine/Big Hit");
+    EXPECT_EQ (presets().currentName(), "Mine/Big Hit");
 
     presets().savePreset ("");
-    EXPECT_EQ (presets().currentName, "Mine/Big Hit");
+    EXPECT_EQ (presets().currentName(), "Mine/Big Hit");
 }
 
 TEST_F (PresetManagerTest, LoadInitResetsMastersAndMutes)
 {
     moveEveryParameter();
-    presets().currentName = "Something";
+    presets().setCurrentName ("Something");
     presets().loadInit();
-    EXPECT_EQ (presets().currentName, "Init");
+    EXPECT_EQ (presets().currentName(), "Init");
     for (auto* p : allParameters())
         EXPECT_NEAR (p->getValue(), p->getDefaultValue(), 1e-5f) << p->paramID;
 }
@@ -122,11 +122,11 @@ TEST_F (PresetManagerTest, AFileOfAnotherProductChangesNothing)
     presetsFolder().getChildFile ("broken.txodc").replaceWithText ("no XML here");
 
     setPlain ("odaikoTune", 90.0f);
-    presets().currentName = "Before";
+    presets().setCurrentName ("Before");
     EXPECT_FALSE (presets().loadPreset ("foreign"));
     EXPECT_FALSE (presets().loadPreset ("broken"));
     EXPECT_FALSE (presets().loadPreset ("missing"));
-    EXPECT_EQ (presets().currentName, "Before");
+    EXPECT_EQ (presets().currentName(), "Before");
     EXPECT_FLOAT_EQ (plain ("odaikoTune"), 90.0f);
 }
 
@@ -148,14 +148,14 @@ TEST_F (PresetManagerTest, APresetFileFromAnywhereLoadsUnderTheGivenNameAndAFore
     foreign.replaceWithText ("<OtherSynth/>");
 
     setPlain ("odaikoTune", 40.0f);
-    presets().currentName = "Before";
+    presets().setCurrentName ("Before");
     EXPECT_FALSE (presets().loadPresetFile (foreign, "Foreign"));
     EXPECT_FALSE (presets().loadPresetFile (home().getChildFile ("missing.txodc"), "Missing"));
-    EXPECT_EQ (presets().currentName, "Before");
+    EXPECT_EQ (presets().currentName(), "Before");
     EXPECT_FLOAT_EQ (plain ("odaikoTune"), 40.0f);
 
     ASSERT_TRUE (presets().loadPresetFile (mine, "Mine"));
-    EXPECT_EQ (presets().currentName, "Mine");
+    EXPECT_EQ (presets().currentName(), "Mine");
     EXPECT_FLOAT_EQ (plain ("odaikoTune"), 90.0f);
 }
 
@@ -165,6 +165,6 @@ TEST_F (PresetManagerTest, TheOneProgramIsNamedAfterTheCurrentPreset)
     EXPECT_EQ (processor->getProgramName (0), "Init");
     ASSERT_TRUE (presets().loadPreset ("Factory/Trailer Taiko"));
     EXPECT_EQ (processor->getProgramName (0), "Factory/Trailer Taiko");
-    presets().currentName = "";
+    presets().setCurrentName ("");
     EXPECT_EQ (processor->getProgramName (0), "Init");
 }

@@ -40,7 +40,7 @@ TEST_F (PresetSafety, NamesThatLeaveThePresetsFolderAreRefusedBySaveLoadAndDelet
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        presets().currentName = "Before";
+        presets().setCurrentName ("Before");
         setPlain ("odaikoTune", 90.0f);
 
         ASSERT_TRUE (reference.copyFileTo (c.resolved));
@@ -52,7 +52,7 @@ TEST_F (PresetSafety, NamesThatLeaveThePresetsFolderAreRefusedBySaveLoadAndDelet
         ASSERT_TRUE (c.resolved.deleteFile());
         presets().savePreset (c.name);
         EXPECT_FALSE (c.resolved.exists());
-        EXPECT_EQ (presets().currentName, "Before");
+        EXPECT_EQ (presets().currentName(), "Before");
     }
 }
 
@@ -89,9 +89,9 @@ TEST_F (PresetSafety, AFolderAlsoReachedThroughALinkKeepsItsOwnNames)
     EXPECT_TRUE (names.contains ("Factory/Trailer Taiko"));
     EXPECT_TRUE (names.contains ("Zed/Trailer Taiko"));
 
-    presets().currentName = "Factory/Trailer Taiko";
+    presets().setCurrentName ("Factory/Trailer Taiko");
     presets().loadNext();
-    EXPECT_EQ (presets().currentName, "Zed/Crushed War Drums");
+    EXPECT_EQ (presets().currentName(), "Zed/Crushed War Drums");
 }
 
 TEST_F (PresetSafety, NonFiniteOrTextValuesInAPresetOrAStateTakeTheDefault)
@@ -133,48 +133,48 @@ TEST_F (PresetSafety, AFailedSaveOverAPresetKeepsTheOldFileWhole)
     ASSERT_GT (before.getNumBytesAsUTF8(), 4096u);
 
     setPlain ("odaikoTune", 100.0f);
-    presets().currentName = "Other";
+    presets().setCurrentName ("Other");
     {
         FileSizeLimit limit (1024);
         ASSERT_TRUE (limit.applied());
         EXPECT_FALSE (presets().savePreset ("Keep"));
     }
-    EXPECT_EQ (presets().currentName, "Other");
+    EXPECT_EQ (presets().currentName(), "Other");
     EXPECT_EQ (file.loadFileAsString(), before);
     EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFiles), 1); // no temporary left
 
     EXPECT_TRUE (presets().savePreset ("Keep"));
-    EXPECT_EQ (presets().currentName, "Keep");
+    EXPECT_EQ (presets().currentName(), "Keep");
     ASSERT_TRUE (presets().loadPreset ("Keep"));
     EXPECT_FLOAT_EQ (plain ("odaikoTune"), 100.0f);
 }
 
 TEST_F (PresetSafety, ASaveThatWritesNothingSaysSoAndKeepsTheCurrentName)
 {
-    presets().currentName = "Before";
+    presets().setCurrentName ("Before");
     const juce::String longName = juce::String::repeatedString ("x", 230); // the temporary name adds more
 
     EXPECT_FALSE (presets().savePreset (longName));
     EXPECT_FALSE (presets().savePreset ("User/"));
     EXPECT_FALSE (presets().savePreset (""));
-    EXPECT_EQ (presets().currentName, "Before");
+    EXPECT_EQ (presets().currentName(), "Before");
     EXPECT_FALSE (presetsFolder().getChildFile ("User/.txodc").exists());
 
     // The presets folder itself is a file: nothing can be written below it.
     ASSERT_TRUE (presetsFolder().deleteRecursively());
     ASSERT_TRUE (presetsFolder().replaceWithText ("in the way"));
     EXPECT_FALSE (presets().savePreset ("Anything"));
-    EXPECT_EQ (presets().currentName, "Before");
+    EXPECT_EQ (presets().currentName(), "Before");
     ASSERT_TRUE (presetsFolder().deleteFile());
 
     EXPECT_TRUE (presets().savePreset ("Fine"));
-    EXPECT_EQ (presets().currentName, "Fine");
+    EXPECT_EQ (presets().currentName(), "Fine");
 }
 
 TEST_F (PresetSafety, OnlyRegularFilesOfASaneSizeAreRead)
 {
     presets().savePreset ("Reference");
-    presets().currentName = "Before";
+    presets().setCurrentName ("Before");
     setPlain ("odaikoTune", 90.0f);
 
     ASSERT_EQ (mkfifo (presetsFolder().getChildFile ("Fifo.txodc").getFullPathName().toRawUTF8(), 0600), 0);
@@ -188,7 +188,7 @@ TEST_F (PresetSafety, OnlyRegularFilesOfASaneSizeAreRead)
     for (const char* name : { "Fifo", "Zero", "Big" })
     {
         EXPECT_FALSE (withinSeconds (20, name, [&] { return presets().loadPreset (name); })) << name;
-        EXPECT_EQ (presets().currentName, "Before");
+        EXPECT_EQ (presets().currentName(), "Before");
         EXPECT_FLOAT_EQ (plain ("odaikoTune"), 90.0f);
     }
     EXPECT_TRUE (presets().loadPreset ("Linked")) << "a link to a preset file is a preset";

@@ -69,6 +69,6 @@ int runSnapshotCommand (const juce::StringArray& args)
 
     std::cout << file.getFullPathName() << ": " << picture.getWidth() << " x " << picture.getHeight()
               << ", " << processor.kit.pads[(size_t) *pad].name << " selected, preset "
-              << processor.presetManager.currentName << std::endl;
+              << processor.presetManager.currentName() << std::endl;
     return 0;
 }
