@@ -17,7 +17,6 @@ OdachronEngine::OdachronEngine (juce::int64 seed)
     : random (seed), voiceKernel (voiceKernels::kernelFor (voiceKernels::chosenSet()))
 {
     const auto& table = padTable();
-    jassert (table.size() == (size_t) kEnginePads);
     for (size_t pad = 0; pad < std::min (table.size(), pads.size()); ++pad)
     {
         pads[pad] = defaultPadParams (table[pad]);

@@ -3,12 +3,14 @@
 #include "common/ParameterScheme.h"
 #include "engine/PadParams.h"
 #include "engine/ParameterValues.h"
+#include "kit/PadTable.h"
 
 #include <array>
 #include <atomic>
 #include <vector>
 
-constexpr int kEnginePads = 8;
+/** The pads the engine holds: the rows of the kit's pad table. */
+constexpr int kEnginePads = kPadCount;
 
 /** The master values the engine reads each block. */
 struct MasterValues

@@ -2,6 +2,10 @@
 
 #include "common/IdPool.h"
 
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
 const std::array<const char*, numParamKinds> kindNames {
     "Tune", "Skin", "Stick", "Body", "Players", "Spread", "Roll", "Tone", "Decay",
     "Sub", "Drop", "DropTime", "Crack", "Metal", "Length", "Rise", "Riser", "Hit",
@@ -59,7 +63,7 @@ namespace
     std::vector<PadDefinition> buildPadTable()
     {
         using M = SynthModel;
-        return {
+        const PadDefinition rows[] {
             { "odaiko", "O-daiko", 0xffe0453a, 36, M::membrane,
               membraneParams (35, 120, 58, 35, 45, 1600, 1, 20), 0.15f, 0, 0.3f, -2, 0, 0.4f, 0.2f },
             { "nagado", "Nagado", 0xffff7a45, 38, M::membrane,
@@ -77,6 +81,8 @@ namespace
             { "swell", "Swell", 0xff4fc3f7, 48, M::swell,
               swellParams(), 0, 0, 0.1f, -4, 0, 0.4f, 0 },
         };
+        static_assert (std::size (rows) == kPadCount, "the pad table must have kPadCount rows (kit/PadTable.h)");
+        return { std::begin (rows), std::end (rows) };
     }
 }
 
@@ -112,7 +118,10 @@ int padIndexOf (const juce::String& idOrName)
     return -1;
 }
 
-void setPadValue (std::vector<PresetValue>& values, int pad, int kind, float value)
+void setPadValue (std::vector<PresetValue>& values, const char* padId, int kind, float value)
 {
-    values.push_back ({ common::internId (juce::String (padTable()[(size_t) pad].id) + kindNames[(size_t) kind]), value });
+    const int pad = padIndexOf (padId);
+    if (pad < 0 || juce::String (padTable()[(size_t) pad].id) != padId)
+        throw std::logic_error (std::string ("no pad with the id ") + padId);
+    values.push_back ({ common::internId (juce::String (padId) + kindNames[(size_t) kind]), value });
 }

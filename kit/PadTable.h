@@ -4,6 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
+/** The rows of the pad table: the pads the engine holds. PadTable.cpp checks at compile time
+    that the table has exactly this many rows, so a row added or removed there fails the build
+    until this number (and with it every engine array) follows. */
+constexpr int kPadCount = 8;
+
 /** The static pad table the kit record, the parameter layout and the engine derive from. */
 const std::vector<PadDefinition>& padTable();
 
@@ -15,8 +20,10 @@ std::vector<ParamSpec> membraneParams (float tuneMin, float tuneMax, float tuneD
                                        float skinDefault, float stickDefault, float bodyDefault,
                                        float playersDefault, float spreadDefault);
 
-/** Appends (pad id + kind name, value) to a preset's value list. */
-void setPadValue (std::vector<PresetValue>& values, int pad, int kind, float value);
+/** Appends (pad id + kind name, value) to a preset's value list. A padId that is not in the pad
+    table is a fault in the kit's data: it throws std::logic_error, so the kit fails at start-up
+    in every build. */
+void setPadValue (std::vector<PresetValue>& values, const char* padId, int kind, float value);
 
 /** The built-in presets, in the order they are written. */
 std::vector<FactoryPreset> makeFactoryPresets();

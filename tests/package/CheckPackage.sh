@@ -84,11 +84,11 @@ grep -q "Taborix Odachron.*$version" "$work/version" || fail "--version does not
 # A host finds the LV2 bundle in its folder.
 LV2_PATH="$root/usr/lib/lv2" lv2ls | grep -qxF "$lv2_uri" || fail "lv2ls does not find $lv2_uri in the package"
 
-# The host tests, loading the unpacked bundles. Another installed copy would also be on the LV2
-# search path, and could be loaded in their place.
-for installed in "/usr/lib/lv2/Taborix Odachron.lv2" "$HOME/.lv2/Taborix Odachron.lv2"; do
-    [ ! -e "$installed" ] || echo "NOTE: $installed exists; the LV2 host tests may load it instead"
-done
+# The host tests, loading the unpacked bundles. JUCE's LV2 host also searches /usr/lib/lv2 (and
+# ~/.lv2, but HOME is temporary here): an installed copy there has the same URI, lilv keeps the
+# first one it found, and the tests would check that copy instead.
+[ ! -e "/usr/lib/lv2/Taborix Odachron.lv2" ] \
+    || fail "the package is installed: remove it first (sudo apt remove taborix-odachron)"
 echo "--- host tests against the package's bundles"
 ODACHRON_VST3_BUNDLE="$root/usr/lib/vst3/Taborix Odachron.vst3" \
 ODACHRON_LV2_BUNDLE="$root/usr/lib/lv2/Taborix Odachron.lv2" \
