@@ -7,6 +7,7 @@ set(ODACHRON_HOST_TEST_FILES
     host/BundleHost.cpp
     host/EditorHostTest.cpp
     host/EditorUseHostTest.cpp
+    host/HostMisuseHostTest.cpp
     host/HostRestoreTest.cpp
     host/NonFiniteHostTest.cpp
     host/PluginIdentityTest.cpp

@@ -103,6 +103,7 @@ set(ODACHRON_PLUGIN_SOURCES
     plugin/FiniteParameterGuard.h
     plugin/FiniteParameterGuard.cpp
     plugin/FixedPlayHead.h
+    plugin/HostSafety.cpp
     plugin/KitProcessor.h
     plugin/KitProcessor.cpp
     plugin/MidiEvent.h

@@ -111,6 +111,7 @@ odachron_add_test_program(plugin LAYER plugin SOURCES
     plugin/PreviewPairTest.cpp
     plugin/DefaultNotesTest.cpp
     plugin/HostileFilesTest.cpp
+    plugin/HostMisuseTest.cpp
     plugin/NonFiniteValuesTest.cpp
     plugin/NoteMapTest.cpp
     plugin/OutputStageTest.cpp

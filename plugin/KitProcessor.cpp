@@ -57,13 +57,18 @@ void KitProcessor::replaceEngine (std::unique_ptr<KitEngine> newEngine)
 
 void KitProcessor::prepareToPlay (double sampleRate, int)
 {
+    prepared = true;
+    rateIsUsable = isUsableSampleRate (sampleRate);
+    if (! rateIsUsable)
+        return; // the engine keeps its last good preparation; blocks are silent until the next
+
     engine->updateParameters (valueTreeState); // so the reverb starts at the current room size
     engine->prepare (sampleRate);
     outputGain.reset (sampleRate, 0.05);
     outputGain.setCurrentAndTargetValue (outputStage::decibelsToGain (outputLevelValue->load()));
 }
 
-void KitProcessor::releaseResources() {}
+void KitProcessor::releaseResources() { prepared = false; }
 double KitProcessor::getTailLengthSeconds() const { return kit.tailSeconds; }
 bool KitProcessor::acceptsMidi() const { return true; }
 bool KitProcessor::producesMidi() const { return false; }

@@ -97,6 +97,16 @@ public:
     int numPads() const noexcept { return (int) kit.pads.size(); }
 
     //==========================================================================================
+    // What a misbehaving host gets (plugin/HostSafety.cpp)
+
+    /** The sample rates the engine runs at; prepared at any other, the blocks are silent. */
+    static bool isUsableSampleRate (double sampleRate) noexcept;
+
+    /** The most MIDI events one block takes; the rest of a denser block is dropped and counted. */
+    static constexpr int maxMidiEventsPerBlock = 16384;
+    int droppedMidiEvents() const noexcept { return droppedEvents.load(); }
+
+    //==========================================================================================
 
     /** Replaces the live engine and takes its first parameter snapshot here, so that no audio
         block allocates. Message thread, while no audio runs: before prepareToPlay, or between
@@ -117,6 +127,20 @@ private:
     /** One packed entry per MIDI note; written by the note-map operations, read by blocks. */
     std::array<std::atomic<uint32_t>, 128> noteMap {};
 
+    // Host safety: the rate and whether the host prepared and has not released yet.
+    std::atomic<bool> rateIsUsable { true };
+    std::atomic<bool> prepared { false };
+    std::atomic<int> droppedEvents { 0 };
+    bool wrapperStorageReserved = false; // audio thread
+
+    /** Refuses layout changes between prepareToPlay and releaseResources. */
+    bool applyBusLayouts (const BusesLayout& layouts) override;
+    juce::AudioBuffer<float> longBlock; // audio thread
+    /** Points a buffer shorter in memory than the block it carries at storage that holds it. */
+    void makeRoomForBlock (juce::AudioBuffer<float>& buffer);
+    /** Keeps the plug-in wrapper's audio and MIDI storage from growing on the audio thread. */
+    void keepWrapperStorage (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+
     static BusesProperties busesFor (const KitDefinition& kit);
     std::atomic<float>* rawParameterPointer (const char* id);
     void loadUserDefaultNotes();
@@ -133,7 +157,7 @@ private:
     void renderPiece (const EngineOutputs& outputs, int from, int to);
     void learnNote (int note);
     void playNoteEvent (const MidiEvent& event, const NoteTarget& target);
-    void applyOutputStage (juce::AudioBuffer<float>& buffer);
+    void applyOutputStage (juce::AudioBuffer<float>& buffer, int numSamples);
 
     // Looked up once, so the audio thread reads parameters without building ID strings
     std::array<std::atomic<float>*, kMaxPads> muteValues {};

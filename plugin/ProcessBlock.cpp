@@ -12,18 +12,33 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 {
     juce::ScopedNoDenormals noDenormals;
 
-    engine->updateParameters (valueTreeState);
+    makeRoomForBlock (buffer);
     const int numSamples = buffer.getNumSamples();
+    if (! rateIsUsable.load())
+    {
+        buffer.clear();
+        return;
+    }
+    keepWrapperStorage (buffer, midiMessages);
+
+    engine->updateParameters (valueTreeState);
     engine->setTempo (hostTempo());
-    buffer.clear();
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::clear (buffer.getWritePointer (ch), numSamples);
 
     actOnMutes();
     takeEditorRequests();
     const auto outputs = routeOutputs (buffer);
 
     int renderedUpTo = 0;
+    int eventsTaken = 0;
     for (const auto metadata : midiMessages)
     {
+        if (++eventsTaken > maxMidiEventsPerBlock)
+        {
+            droppedEvents.fetch_add (midiMessages.getNumEvents() - maxMidiEventsPerBlock);
+            break;
+        }
         const auto event = MidiEvent::classify (metadata.data, metadata.numBytes);
         if (event.kind == MidiEvent::Kind::other)
             continue;
@@ -54,7 +69,7 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     renderPiece (outputs, renderedUpTo, numSamples);
 
     outputGain.setTargetValue (outputStage::decibelsToGain (outputLevelValue->load()));
-    applyOutputStage (buffer);
+    applyOutputStage (buffer, numSamples);
 }
 
 double KitProcessor::hostTempo() const
@@ -163,10 +178,9 @@ void KitProcessor::playNoteEvent (const MidiEvent& event, const NoteTarget& targ
     hitCounters[(size_t) target.pad].fetch_add (1);
 }
 
-void KitProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer)
+void KitProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, int numSamples)
 {
     const int numChannels = buffer.getNumChannels();
-    const int numSamples = buffer.getNumSamples();
 
     if (! outputGain.isSmoothing())
     {

@@ -113,6 +113,7 @@ TEST_F (KitEditorTimer, APadsOwnOutputShowsWhetherTheHostHasItsBusOn)
 
     auto layout = rig.processor.getBusesLayout();
     layout.outputBuses.getReference (3) = juce::AudioChannelSet::disabled(); // pad 2's bus
+    rig.processor.releaseResources(); // as a host does before it changes the buses
     ASSERT_TRUE (rig.processor.setBusesLayout (layout));
     rig.tick();
     EXPECT_TRUE (rig.pad (2).ownOut);

@@ -15,6 +15,7 @@ protected:
     {
         auto layout = processor.getBusesLayout();
         layout.outputBuses.getReference (busIndex) = juce::AudioChannelSet::disabled();
+        processor.releaseResources();
         ASSERT_TRUE (processor.setBusesLayout (layout));
         processor.prepareToPlay (sampleRate, blockSize);
     }
