@@ -52,16 +52,17 @@ namespace
         countLengths (state, processor, pad, tailFrames, dryFrames);
     }
 
-    /** One timer tick of an open editor on an idle processor: nothing to redraw or render. */
+    /** One poll of an open editor on an idle processor: nothing to redraw or render. (Every
+        15th tick of the timer also asks whether the editor still shows.) */
     void editorTimerTickUnchanged (benchmark::State& state)
     {
         KitProcessor processor;
         KitEditor editor (processor);
-        editor.stopTimer();
-        editor.timerCallback(); // the first tick renders the preview and fills the note lines
+        editor.setPollsByItself (false);
+        editor.poll(); // the first tick renders the preview and fills the note lines
         const int previews = editor.getPreviewCount();
         for (auto _ : state)
-            editor.timerCallback();
+            editor.poll();
         if (editor.getPreviewCount() != previews)
             state.SkipWithError ("an unchanged tick rendered a preview");
     }

@@ -37,6 +37,13 @@ add_custom_target(odachron_package_files ALL DEPENDS
     "${ODACHRON_PACKAGE_BUILD}/taborix-odachron.1.gz"
     "${ODACHRON_PACKAGE_BUILD}/changelog.gz")
 
+# Where the host tests are, for the package's check (tests/package/CheckPackage.sh), which runs
+# them against the packaged bundles.
+if(TARGET odachron_host_tests)
+    file(GENERATE OUTPUT "${ODACHRON_PACKAGE_BUILD}/host-tests-program"
+         CONTENT "$<TARGET_FILE:odachron_host_tests>\n")
+endif()
+
 # The changelog's newest entry must be this version, or the package is not written.
 file(STRINGS "${ODACHRON_PACKAGE_FILES}/changelog" changelog_head LIMIT_COUNT 1)
 string(REGEX MATCH "\\(([^)]*)\\)" changelog_version "${changelog_head}")

@@ -12,8 +12,14 @@ set(ODACHRON_CORE_SOURCES
     kit/SwellLength.h
     common/AtomicFileWrite.h
     common/AtomicFileWrite.cpp
+    common/PendingFile.h
+    common/PendingFile.cpp
     common/PendingTemporaryFiles.h
     common/PendingTemporaryFiles.cpp
+    common/HomeFolder.h
+    common/HomeFolder.cpp
+    common/TemporaryFileName.h
+    common/TemporaryFileName.cpp
     common/IdPool.h
     common/IdPool.cpp
     common/ParameterScheme.h
@@ -182,6 +188,8 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/MidiCommand.cpp
     tools/render/NoteChoice.h
     tools/render/NoteChoice.cpp
+    tools/render/OutputChecks.h
+    tools/render/OutputChecks.cpp
     tools/render/PadArgument.h
     tools/render/PadArgument.cpp
     tools/render/ParameterSettings.h
@@ -190,7 +198,9 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/ProgressBar.cpp
     tools/render/RenderJob.h
     tools/render/RenderJob.cpp
-    tools/render/SnapshotCommand.cpp)
+    tools/render/SnapshotCommand.cpp
+    tools/render/TrimmedWavFiles.h
+    tools/render/TrimmedWavFiles.cpp)
 
 # The golden renders' checker and writer (tests/fixtures/golden).
 set(ODACHRON_GOLDEN_TOOL_SOURCES

@@ -33,6 +33,7 @@ set(ODACHRON_TEST_SOURCES_core
     tests/support/IdenticalBuffers.h
     tests/support/PlainParameterValues.h)
 set(ODACHRON_TEST_SOURCES_plugin
+    tests/support/InMemoryRender.h
     tests/support/RunTestsInTemporaryHome.h
     tests/support/SetParameter.h
     tests/support/TestMain.cpp)
@@ -105,6 +106,7 @@ odachron_add_test_program(engine LAYER core SOURCES
     engine/SharedReverbTest.cpp
     engine/SilenceTest.cpp
     engine/StereoReverbTest.cpp
+    engine/StreamingTrimTest.cpp
     engine/VoicesTest.cpp)
 
 odachron_add_test_program(plugin LAYER plugin SOURCES
@@ -112,6 +114,7 @@ odachron_add_test_program(plugin LAYER plugin SOURCES
     plugin/DefaultNotesTest.cpp
     plugin/HostileFilesTest.cpp
     plugin/HostMisuseTest.cpp
+    plugin/MissingHomeTest.cpp
     plugin/NonFiniteValuesTest.cpp
     plugin/NoteMapTest.cpp
     plugin/OutputStageTest.cpp
@@ -138,7 +141,9 @@ odachron_add_test_program(tools LAYER editor SOURCES
     tools/OfflineHostTest.cpp
     tools/RenderToolTest.cpp
     tools/SnapshotCommandTest.cpp
-    tools/ToolTestSupport.h)
+    tools/StreamedRenderTest.cpp
+    tools/ToolTestSupport.h
+    tools/WavFileWriterTest.cpp)
 
 # Replays the fuzzers' seeds (tests/fuzz/corpus) and every input they found (tests/fuzz/regressions)
 # through the entry points the fuzz programs call (cmake/Fuzzers.cmake).
@@ -152,6 +157,7 @@ list(APPEND ODACHRON_TEST_SOURCES_top tests/fuzz/libfuzzer/FuzzerMain.cpp)
 odachron_add_test_program(editor LAYER editor WINDOWS SOURCES
     editor/ControlPageTest.cpp
     editor/DragTileTest.cpp
+    editor/EditorPollingTest.cpp
     editor/EditorTestSupport.h
     editor/ExportFilesTest.cpp
     editor/ExportTest.cpp

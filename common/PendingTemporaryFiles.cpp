@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 
 namespace
@@ -16,7 +17,24 @@ namespace
         char path[4096] {};
     };
 
-    std::array<Slot, 8> slots;
+    // Slots come in chunks made when the ones before are full and never freed, so a signal
+    // handler can walk them at any moment: a batch render has many files pending at once.
+    constexpr size_t slotsPerChunk = 32;
+    using Chunk = std::array<Slot, slotsPerChunk>;
+    std::array<std::atomic<Chunk*>, 64> chunks {};
+
+    Chunk* chunkAt (size_t index)
+    {
+        auto* chunk = chunks[index].load();
+        if (chunk != nullptr)
+            return chunk;
+        auto* fresh = new (std::nothrow) Chunk();
+        if (fresh != nullptr && ! chunks[index].compare_exchange_strong (chunk, fresh))
+            delete fresh; // another thread made it first: chunk now holds that one
+        else
+            chunk = fresh;
+        return chunk;
+    }
 
     extern "C" void removeAndRaise (int signalNumber)
     {
@@ -33,30 +51,39 @@ namespace pendingTemporaryFiles
         const auto fullPath = file.getFullPathName();
         const auto* path = fullPath.toRawUTF8();
         const auto length = std::strlen (path);
-        for (int i = 0; i < (int) slots.size(); ++i)
-        {
-            auto& candidate = slots[(size_t) i];
-            int expected = freeSlot;
-            if (length >= sizeof (candidate.path) || ! candidate.state.compare_exchange_strong (expected, claimedSlot))
-                continue;
-            std::memcpy (candidate.path, path, length + 1);
-            candidate.state.store (readySlot);
-            slot = i;
+        if (length >= sizeof (Slot::path))
             return;
+        for (size_t c = 0; c < chunks.size(); ++c)
+        {
+            auto* chunk = chunkAt (c);
+            if (chunk == nullptr)
+                return;
+            for (auto& candidate : *chunk)
+            {
+                int expected = freeSlot;
+                if (! candidate.state.compare_exchange_strong (expected, claimedSlot))
+                    continue;
+                std::memcpy (candidate.path, path, length + 1);
+                candidate.state.store (readySlot);
+                slot = &candidate.state;
+                return;
+            }
         }
     }
 
     Registration::~Registration()
     {
-        if (slot >= 0)
-            slots[(size_t) slot].state.store (freeSlot);
+        if (slot != nullptr)
+            slot->store (freeSlot);
     }
 
     void removeAll() noexcept
     {
-        for (auto& s : slots)
-            if (s.state.load() == readySlot)
-                ::unlink (s.path);
+        for (auto& chunk : chunks)
+            if (auto* slots = chunk.load())
+                for (auto& s : *slots)
+                    if (s.state.load() == readySlot)
+                        ::unlink (s.path);
     }
 
     void removeOnInterrupt()

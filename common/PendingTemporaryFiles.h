@@ -2,13 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
 /** The temporary files that writes in progress have beside their targets, so that a program
     ended by a signal can remove them: otherwise an interrupted write leaves a hidden file,
     as large as what it was writing, behind. */
 namespace pendingTemporaryFiles
 {
-    /** Registers file for the lifetime of the object. More than a few writes at once, or a
-        path too long for the fixed slots, simply go unregistered. */
+    /** Registers file for the lifetime of the object. A path longer than 4095 bytes, or
+        more than 2048 writes at once, simply go unregistered. */
     class Registration
     {
     public:
@@ -16,7 +18,7 @@ namespace pendingTemporaryFiles
         ~Registration();
 
     private:
-        int slot = -1;
+        std::atomic<int>* slot = nullptr;
         JUCE_DECLARE_NON_COPYABLE (Registration)
     };
 

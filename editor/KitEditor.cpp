@@ -16,6 +16,21 @@ namespace
     constexpr int padRowHeight = 82;
 }
 
+/** Tells the editor when it, or any component it sits in, is shown, hidden, or moves to
+    another window. */
+class KitEditor::ShowingWatcher : public juce::ComponentMovementWatcher
+{
+public:
+    explicit ShowingWatcher (KitEditor& e) : juce::ComponentMovementWatcher (&e), editor (e) {}
+
+    void componentMovedOrResized (bool, bool) override {}
+    void componentPeerChanged() override { editor.updatePolling(); }
+    void componentVisibilityChanged() override { editor.updatePolling(); }
+
+private:
+    KitEditor& editor;
+};
+
 KitEditor::KitEditor (KitProcessor& owner)
     : juce::AudioProcessorEditor (owner),
       kitProcessor (owner),
@@ -38,7 +53,8 @@ KitEditor::KitEditor (KitProcessor& owner)
     addExportArea();
     selectPad (0);
     setSize (1100, padRows() * padRowHeight + 618);
-    startTimer (1000 / 30);
+    showingWatcher = std::make_unique<ShowingWatcher> (*this);
+    updatePolling();
 }
 
 void KitEditor::addHeaderButtons()

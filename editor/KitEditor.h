@@ -10,7 +10,8 @@
 
 /** The plug-in window: preset bar, pad grid, waveform preview of the selected pad, the selected
     pad's control page, the master page and the export area. Polls the processor 30 times a
-    second. Message thread only. */
+    second while it is on the screen; while it is not (not yet in a window, hidden, minimised) it
+    does no work, and catches up in one tick when it shows again. Message thread only. */
 class KitEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
@@ -25,6 +26,13 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    /** One tick of the poll: preset name, own outputs and hits, note lines, preview. */
+    void poll();
+
+    /** False lets a test drive poll() alone: the editor then never starts its timer itself. */
+    void setPollsByItself (bool shouldPoll);
+    /** True while the 30 Hz poll runs. */
+    bool isPolling() const noexcept { return polling; }
 
     void selectPad (int index);
     void setStatus (const juce::String& text, bool isError);
@@ -62,6 +70,9 @@ private:
     void showNotesPopup();        // KitEditorNotesPopup.cpp
     juce::File writeDragFile();   // the drag tile's file provider, KitEditorExport.cpp
 
+    class ShowingWatcher;
+    void updatePolling();
+
     void refreshOutputsAndHits();
     void refreshNoteLines();
     void refreshPreview();
@@ -70,7 +81,7 @@ private:
 
     KitProcessor& kitProcessor;
     DrumLookAndFeel lookAndFeel;
-    juce::TooltipWindow tooltipWindow { this, 600 };
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow; // only while showing: it polls the mouse
     PresetBar presetBar;
     juce::TextButton outputsButton { "Outputs..." };
     juce::TextButton notesButton { "Notes..." };
@@ -92,6 +103,10 @@ private:
     int previewCount = 0;
     HitPair preview; // the last preview's buffers, which the next one renders into
     OpenToggleLists outputPopups;
+    std::unique_ptr<ShowingWatcher> showingWatcher;
+    bool pollsByItself = true;
+    bool polling = false;
+    int ticksSinceShowingCheck = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitEditor)
 };

@@ -1,6 +1,7 @@
 #include "editor/KitEditorExport.h"
 
 #include "editor/KitEditor.h"
+#include "common/HomeFolder.h"
 #include "common/WavFile.h"
 
 juce::File exportsFolderPath()
@@ -14,8 +15,7 @@ juce::File exportsFolderPath()
 juce::File exportsFolder()
 {
     auto folder = exportsFolderPath();
-    if (! folder.isDirectory())
-        folder.createDirectory();
+    common::createFolderInHome (folder);
     return folder;
 }
 

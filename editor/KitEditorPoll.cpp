@@ -1,5 +1,5 @@
 // The editor's 30 Hz poll of the processor: preset name, own outputs, hits, note lines and the
-// preview of the selected pad.
+// preview of the selected pad; and when it runs at all.
 #include "editor/KitEditor.h"
 
 #include "editor/KitEditorPad.h"
@@ -9,9 +9,67 @@ namespace
 {
     constexpr double previewRate = 44100.0;
     constexpr double previewMaxSeconds = 10.0;
+
+    constexpr int pollPeriodMs = 1000 / 30;
+    // While polling, whether the editor still shows is asked every 15th tick: on X11 the answer
+    // for a top-level window (is it minimised?) is a round trip to the server.
+    constexpr int ticksPerShowingCheck = 15;
+    // Minimising tells nothing to a component inside the window: while the editor sits in a
+    // window that does not show, it looks again this often, and does nothing else.
+    constexpr int hiddenCheckPeriodMs = 500;
+}
+
+void KitEditor::setPollsByItself (bool shouldPoll)
+{
+    pollsByItself = shouldPoll;
+    if (! shouldPoll)
+    {
+        stopTimer();
+        polling = false;
+    }
+    updatePolling();
+}
+
+void KitEditor::updatePolling()
+{
+    const bool showing = pollsByItself && isShowing();
+    if (showing)
+    {
+        if (tooltipWindow == nullptr)
+            tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 600);
+        if (! polling)
+        {
+            polling = true;
+            ticksSinceShowingCheck = 0;
+            poll(); // whatever changed while hidden, at once
+            startTimer (pollPeriodMs);
+        }
+        return;
+    }
+
+    tooltipWindow.reset();
+    polling = false;
+    if (pollsByItself && getPeer() != nullptr)
+        startTimer (hiddenCheckPeriodMs);
+    else
+        stopTimer();
 }
 
 void KitEditor::timerCallback()
+{
+    if (! polling || ++ticksSinceShowingCheck >= ticksPerShowingCheck)
+    {
+        ticksSinceShowingCheck = 0;
+        if (! polling || ! isShowing())
+        {
+            updatePolling();
+            return;
+        }
+    }
+    poll();
+}
+
+void KitEditor::poll()
 {
     presetBar.refresh();
     refreshOutputsAndHits();

@@ -4,11 +4,6 @@
 
 LowPassBlockForm::LowPassBlockForm (const SvfState& f, int width) noexcept
 {
-    build (f, width);
-}
-
-void LowPassBlockForm::build (const SvfState& f, int width) noexcept
-{
     // One step: s' = M s + B x and lp = C s + D x, with s = (ic1, ic2).
     const double a1 = f.a1, a2 = f.a2, a3 = f.a3;
     const double m[2][2] { { 2.0 * a1 - 1.0, -2.0 * a2 }, { 2.0 * a2, 1.0 - 2.0 * a3 } };

@@ -13,10 +13,6 @@ struct LowPassBlockForm
 
     /** The form of a filter with f's coefficients (its states are not read). */
     LowPassBlockForm (const SvfState& f, int width) noexcept;
-    LowPassBlockForm() noexcept = default;
-
-    /** Makes this the form of f's coefficients for blocks of width samples. */
-    void build (const SvfState& f, int width) noexcept;
 
     alignas (32) float fromState1[maxWidth];        // output k from ic1: C M^k
     alignas (32) float fromState2[maxWidth];        // and from ic2

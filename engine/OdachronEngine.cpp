@@ -255,7 +255,9 @@ void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noe
     std::fill_n (sendRight.begin(), count, 0.0f);
 
     std::array<bool, kEnginePads> padHasVoice {};
-    int64_t seed = (int64_t) random.getSeed();
+    std::array<Voice*, numVoices> playing;
+    std::array<float*, numVoices> playingLeft, playingRight;
+    int playingCount = 0;
     for (auto& v : voices)
     {
         if (! v.active)
@@ -265,12 +267,22 @@ void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noe
         float* left = scratchLeft[(size_t) v.pad].data();
         float* right = scratchRight[(size_t) v.pad].data();
         if (referenceRenderer != nullptr)
+        {
             referenceRenderer (v, left, right, n, sampleRate, random);
-        else
-            voiceKernel (v, left, right, n, sampleRate, seed);
+            continue;
+        }
+        playing[(size_t) playingCount] = &v;
+        playingLeft[(size_t) playingCount] = left;
+        playingRight[(size_t) playingCount] = right;
+        ++playingCount;
     }
     if (referenceRenderer == nullptr)
+    {
+        int64_t seed = (int64_t) random.getSeed();
+        voiceKernel (playing.data(), playingLeft.data(), playingRight.data(), playingCount, n, sampleRate, seed,
+                     kernelScratch);
         random.setSeed ((juce::int64) seed);
+    }
 
     // A pad whose buffers hold silence and whose chain is at rest would add only zeros to the
     // send and the outputs, so it skips the chain's work, the send and the adds.

@@ -75,6 +75,7 @@ private:
     double tempo = 120.0;
     juce::Random random;
     VoiceKernel voiceKernel = nullptr;
+    VoiceKernelScratch kernelScratch;
     SampleByVoiceRenderer referenceRenderer = nullptr;
 
     // Fixed by the pad table at construction.

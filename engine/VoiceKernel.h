@@ -3,12 +3,17 @@
 //
 // A voice renders its chunk in stages, each over the whole chunk: the tonal partials into a
 // buffer, the noise sources added on top (drawing in the same order as one sample at a time),
-// then the saturation and the output gains, vectorised over time. The recurrences that decide
-// when a voice ends (amplitudes, envelopes, filter states, the random generator) run exactly
-// as the one-sample-at-a-time rendering runs them; the sines come from phasors re-seeded every
-// chunk from the double phase, or, while the pitch glides, from the phase itself.
-#include "engine/LowPassBlocks.h"
+// then the saturation and the output gains, vectorised over time. The low noise that runs on
+// after the stick noise waits until eight voices have it, and then runs for those eight at
+// once, a voice in each lane, each lane starting at its voice's place in the random sequence
+// (found by jumping the generator ahead). The recurrences that decide when a voice ends
+// (amplitudes, envelopes, filter states, the random generator) run exactly as the
+// one-sample-at-a-time rendering runs them; the sines come from phasors kept from chunk to
+// chunk and seeded again from the double phase every so often, or, while the pitch glides,
+// from the phase itself.
 #include "engine/VoiceKernelBasics.h"
+
+#include <array>
 
 namespace VOICE_KERNEL_NAMESPACE
 {
@@ -37,6 +42,44 @@ namespace
         }
         return count;
     }
+
+    // juce::Random's generator: seed -> (multiplier x seed + increment) mod 2^48.
+    constexpr uint64_t lcgMultiplier = 0x5deece66dULL;
+    constexpr uint64_t lcgIncrement = 11;
+    constexpr uint64_t lcgMask = 0xffffffffffffULL;
+
+    /** k steps of the generator as one: seed -> (multiplier x seed + increment) mod 2^48. */
+    struct LcgJump
+    {
+        uint64_t multiplier;
+        uint64_t increment;
+
+        constexpr uint64_t apply (uint64_t seed) const noexcept { return (multiplier * seed + increment) & lcgMask; }
+    };
+
+    /** The jumps by 0 .. maxChunk steps, forwards (step is one step) or backwards. */
+    constexpr std::array<LcgJump, maxChunk + 1> lcgJumps (LcgJump step) noexcept
+    {
+        std::array<LcgJump, maxChunk + 1> jumps {};
+        jumps[0] = { 1, 0 };
+        for (size_t k = 0; k < (size_t) maxChunk; ++k)
+            jumps[k + 1] = { (step.multiplier * jumps[k].multiplier) & lcgMask,
+                             (step.multiplier * jumps[k].increment + step.increment) & lcgMask };
+        return jumps;
+    }
+
+    constexpr uint64_t inverseMultiplier() noexcept
+    {
+        uint64_t x = lcgMultiplier; // right to 3 bits; each Newton step doubles them
+        for (int i = 0; i < 5; ++i)
+            x *= 2 - lcgMultiplier * x;
+        return x & lcgMask;
+    }
+
+    constexpr auto forwardJumps = lcgJumps ({ lcgMultiplier, lcgIncrement });
+    constexpr auto backwardJumps = lcgJumps ({ inverseMultiplier(), (0 - inverseMultiplier() * lcgIncrement) & lcgMask });
+    static_assert (((lcgMultiplier * inverseMultiplier()) & lcgMask) == 1);
+    static_assert (backwardJumps[3].apply (forwardJumps[3].apply (12345)) == 12345);
 
     /** The partials first .. first + count - 1 of a voice, one per lane. */
     struct PartialLanes
@@ -403,69 +446,184 @@ namespace
         }
     };
 
-    /** The low noise alone over samples [from, count): its draws and envelope step one sample
-        at a time as ever, but its low-pass runs floatWidth samples at a time in the filter's
-        block form (LowPassBlockForm), so that the samples do not wait on each other. Differs
-        from stepping the filter only by rounding. */
-    void addLowNoiseInBlocks (NoiseRun& low, VoiceKernelState& kept, NoiseSource& random, int from, int count,
-                              float* mix) noexcept
+    using WaitingVoice = VoiceKernelScratch::WaitingVoice;
+    using LowNoiseLane = VoiceKernelScratch::LowNoiseLane;
+    constexpr int groupLanes = VoiceKernelScratch::lanes;
+    static_assert (groupLanes == lanes);
+
+    /** The generators of the eight lanes, stepped together. */
+    struct GeneratorLanes
     {
-        alignas (32) float input[maxChunk];
-        alignas (32) float envelope[maxChunk];
-        int end = from;
-        for (int i = from; i < count && low.on; ++i)
+#if VOICE_KERNEL_AVX2
+        static constexpr int perVector = 4;
+        using Ints = __m256i;
+        static Ints load (const uint64_t* p) noexcept { return _mm256_load_si256 ((const __m256i*) p); }
+        static Ints broadcast (uint64_t x) noexcept { return _mm256_set1_epi64x ((long long) x); }
+        static Ints add (Ints a, Ints b) noexcept { return _mm256_add_epi64 (a, b); }
+        static Ints multiplyLow (Ints a, Ints b) noexcept { return _mm256_mul_epu32 (a, b); }
+        static Ints high (Ints a) noexcept { return _mm256_srli_epi64 (a, 32); }
+        static Ints toHigh (Ints a) noexcept { return _mm256_slli_epi64 (a, 32); }
+        static Ints topBits (Ints a) noexcept { return _mm256_srli_epi64 (a, 16); }
+        static Ints both (Ints a, Ints b) noexcept { return _mm256_and_si256 (a, b); }
+        static Ints either (Ints a, Ints b) noexcept { return _mm256_or_si256 (a, b); }
+        static __m128 toFloats (Ints bits) noexcept
         {
-            input[i] = random.white();
-            envelope[i] = low.envelope;
-            low.envelope *= low.decay;
-            if (! (low.envelope > silence))
-            {
-                low.on = false;
-                low.silentAfter = i;
-            }
-            end = i + 1;
+            const __m256d exact = _mm256_sub_pd (_mm256_castsi256_pd (either (bits, broadcast (0x4330000000000000ULL))),
+                                                 _mm256_set1_pd (4503599627370496.0));
+            return _mm256_cvtpd_ps (exact);
+        }
+#else
+        static constexpr int perVector = 2;
+        using Ints = __m128i;
+        static Ints load (const uint64_t* p) noexcept { return _mm_load_si128 ((const __m128i*) p); }
+        static Ints broadcast (uint64_t x) noexcept { return _mm_set1_epi64x ((long long) x); }
+        static Ints add (Ints a, Ints b) noexcept { return _mm_add_epi64 (a, b); }
+        static Ints multiplyLow (Ints a, Ints b) noexcept { return _mm_mul_epu32 (a, b); }
+        static Ints high (Ints a) noexcept { return _mm_srli_epi64 (a, 32); }
+        static Ints toHigh (Ints a) noexcept { return _mm_slli_epi64 (a, 32); }
+        static Ints topBits (Ints a) noexcept { return _mm_srli_epi64 (a, 16); }
+        static Ints both (Ints a, Ints b) noexcept { return _mm_and_si128 (a, b); }
+        static Ints either (Ints a, Ints b) noexcept { return _mm_or_si128 (a, b); }
+        static __m128 toFloats (Ints bits) noexcept
+        {
+            const __m128d exact = _mm_sub_pd (_mm_castsi128_pd (either (bits, broadcast (0x4330000000000000ULL))),
+                                              _mm_set1_pd (4503599627370496.0));
+            return _mm_cvtpd_ps (exact); // two floats, in the low half
+        }
+#endif
+        static constexpr int vectors = groupLanes / perVector;
+
+        Ints seeds[vectors];
+
+        explicit GeneratorLanes (const uint64_t* start) noexcept
+        {
+            for (int h = 0; h < vectors; ++h)
+                seeds[h] = load (start + h * perVector);
         }
 
-        SvfState& f = low.filter;
-        const int blocks = (end - from) / floatWidth;
-        if (blocks > 0)
+        /** One step of every lane: the 48-bit product from 32-bit halves (the seed's high half
+            has 16 bits, the multiplier's 3). */
+        void step() noexcept
         {
-            if (kept.lowNoiseFormWidth != floatWidth)
+            const Ints multiplierLow = broadcast (lcgMultiplier & 0xffffffffULL), multiplierHigh = broadcast (lcgMultiplier >> 32);
+            const Ints increment = broadcast (lcgIncrement), mask = broadcast (lcgMask);
+            for (int h = 0; h < vectors; ++h)
             {
-                kept.lowNoiseForm.build (f, floatWidth);
-                kept.lowNoiseFormWidth = floatWidth;
+                const Ints low = multiplyLow (seeds[h], multiplierLow);
+                const Ints cross = add (multiplyLow (high (seeds[h]), multiplierLow), multiplyLow (seeds[h], multiplierHigh));
+                seeds[h] = both (add (add (low, toHigh (cross)), increment), mask);
             }
-            const LowPassBlockForm& form = kept.lowNoiseForm;
-            Floats fromInput[floatWidth]; // row i: what input i adds to the block's outputs
-            for (int i = 0; i < floatWidth; ++i)
-                fromInput[i] = Floats::load_aligned (form.fromInput[i]);
-            const float q11 = form.q11, q12 = form.q12, q21 = form.q21, q22 = form.q22;
-            const Floats p1 = Floats::load_aligned (form.fromState1), p2 = Floats::load_aligned (form.fromState2);
-            const Floats r1 = Floats::load_aligned (form.toState1), r2 = Floats::load_aligned (form.toState2);
-            const Floats scale (3.0f), level (low.level);
-
-            float s1 = f.ic1, s2 = f.ic2;
-            for (int blk = 0, i = from; blk < blocks; ++blk, i += floatWidth)
-            {
-                const Floats x = Floats::load_unaligned (input + i);
-                Floats y = p1 * Floats (s1) + p2 * Floats (s2);
-                for (int k = 0; k < floatWidth; ++k)
-                    y += Floats (input[i + k]) * fromInput[k];
-                const float n1 = q11 * s1 + q12 * s2 + xsimd::hadd (x * r1);
-                const float n2 = q21 * s1 + q22 * s2 + xsimd::hadd (x * r2);
-                s1 = n1;
-                s2 = n2;
-                const Floats out = y * scale * level * Floats::load_unaligned (envelope + i);
-                (Floats::load_unaligned (mix + i) + out).store_unaligned (mix + i);
-            }
-            f.ic1 = s1;
-            f.ic2 = s2;
         }
-        for (int i = from + blocks * floatWidth; i < end; ++i)
-            mix[i] = mix[i] + tick (f, input[i]).lowPass * 3.0f * low.level * envelope[i];
+
+        /** Every lane's nextFloat(), as juce::Random maps the seed's top 32 bits below 1. */
+        void units (Floats* out) const noexcept
+        {
+#if VOICE_KERNEL_AVX2
+            out[0] = _mm256_insertf128_ps (_mm256_castps128_ps256 (toFloats (topBits (seeds[0]))), toFloats (topBits (seeds[1])), 1);
+#else
+            for (int b = 0; b < floatBatches; ++b)
+                out[b] = _mm_movelh_ps (toFloats (topBits (seeds[2 * b])), toFloats (topBits (seeds[2 * b + 1])));
+#endif
+            const Floats scale (1.0f / 4294967296.0f), one (1.0f), belowOne (1.0f - 1.1920928955078125e-7f);
+            for (int b = 0; b < floatBatches; ++b)
+            {
+                const Floats r = out[b] * scale;
+                out[b] = xsimd::select (r == one, belowOne, r);
+            }
+        }
+    };
+
+    /** The waiting voices' low noise, a voice in each lane: the lanes' draws, filters and
+        envelopes step exactly as the one-sample rendering steps them, each lane on its own
+        samples; the outputs go to the scratch's rows, the filters and envelopes back to the
+        voices. */
+    void runLowNoiseLanes (VoiceKernelScratch& s) noexcept
+    {
+        const int used = s.waitingCount;
+        int first = maxChunk, last = 0;
+        for (int k = 0; k < used; ++k)
+        {
+            first = minInt (first, s.lane[k].from);
+            last = maxInt (last, s.lane[k].end);
+        }
+
+        alignas (32) uint64_t seeds[groupLanes] {};
+        alignas (32) float ic1[groupLanes] {}, ic2[groupLanes] {}, a1[groupLanes] {}, a2[groupLanes] {}, a3[groupLanes] {};
+        alignas (32) float envelope[groupLanes] {}, decay[groupLanes] {}, level[groupLanes] {};
+        alignas (32) float from[groupLanes] {}, end[groupLanes] {};
+        for (int k = 0; k < used; ++k)
+        {
+            const LowNoiseLane& lane = s.lane[k];
+            // Stepped once on every sample from first on, the lane reaches its first draw at from.
+            seeds[k] = backwardJumps[(size_t) (lane.from - first)].apply (lane.seed);
+            ic1[k] = lane.ic1;
+            ic2[k] = lane.ic2;
+            a1[k] = lane.a1;
+            a2[k] = lane.a2;
+            a3[k] = lane.a3;
+            envelope[k] = lane.envelope;
+            decay[k] = lane.decay;
+            level[k] = lane.level;
+            from[k] = (float) lane.from;
+            end[k] = (float) lane.end;
+        }
+
+        GeneratorLanes generator (seeds);
+        Floats s1[floatBatches], s2[floatBatches], c1[floatBatches], c2[floatBatches], c3[floatBatches];
+        Floats env[floatBatches], dec[floatBatches], lev[floatBatches], start[floatBatches], stop[floatBatches];
+        loadFloats<floatBatches> (s1, ic1);
+        loadFloats<floatBatches> (s2, ic2);
+        loadFloats<floatBatches> (c1, a1);
+        loadFloats<floatBatches> (c2, a2);
+        loadFloats<floatBatches> (c3, a3);
+        loadFloats<floatBatches> (env, envelope);
+        loadFloats<floatBatches> (dec, decay);
+        loadFloats<floatBatches> (lev, level);
+        loadFloats<floatBatches> (start, from);
+        loadFloats<floatBatches> (stop, end);
+        const Floats two (2.0f), one (1.0f), three (3.0f), zero (0.0f);
+
+        for (int i = first; i < last; ++i)
+        {
+            generator.step();
+            Floats r[floatBatches];
+            generator.units (r);
+            const Floats position ((float) i);
+            for (int b = 0; b < floatBatches; ++b)
+            {
+                const auto on = (position >= start[b]) & (position < stop[b]);
+                const Floats x = two * r[b] - one;
+                const Floats d = x - s2[b];
+                const Floats bp = c1[b] * s1[b] + c2[b] * d;
+                const Floats lp = s2[b] + c2[b] * s1[b] + c3[b] * d;
+                const Floats out = lp * three * lev[b] * env[b];
+                s1[b] = xsimd::select (on, two * bp - s1[b], s1[b]);
+                s2[b] = xsimd::select (on, two * lp - s2[b], s2[b]);
+                env[b] = xsimd::select (on, env[b] * dec[b], env[b]);
+                xsimd::select (on, out, zero).store_aligned (s.lowRows[i] + b * floatWidth);
+            }
+        }
+
+        storeFloats<floatBatches> (ic1, s1);
+        storeFloats<floatBatches> (ic2, s2);
+        storeFloats<floatBatches> (envelope, env);
+        for (int k = 0; k < used; ++k)
+        {
+            Voice& v = *s.waiting[k].voice;
+            v.thumpFilter.ic1 = ic1[k];
+            v.thumpFilter.ic2 = ic2[k];
+            v.thumpEnvelope = envelope[k];
+            float* mix = s.waiting[k].mix;
+            for (int i = s.lane[k].from; i < s.lane[k].end; ++i)
+                mix[i] = mix[i] + s.lowRows[i][k];
+        }
     }
 
-    NoiseEnds addNoise (Voice& v, bool lowNoiseOn, int count, float* mix, NoiseSource& random) noexcept
+    /** Adds the stick noise (and the low noise beside it while the stick noise lasts) to mix,
+        drawing as the one-sample rendering draws. The low noise that runs on after it is handed
+        to lane, and the generator jumps over its draws. */
+    NoiseEnds addNoise (Voice& v, bool lowNoiseOn, int count, float* mix, NoiseSource& random, LowNoiseLane& lane,
+                        bool& handedOn) noexcept
     {
         NoiseRun burst (v.noiseFilter, v.noiseEnvelope, v.noiseLevel, v.noiseDecay, true, count);
         NoiseRun low (v.thumpFilter, v.thumpEnvelope, v.thumpLevel, v.thumpDecay, lowNoiseOn, count);
@@ -479,12 +637,21 @@ namespace
             const float l = low.on ? low.step<true> (random, i) : 0.0f;
             mix[i] = mix[i] + b + l;
         }
-        if (low.on && i < count)
-            addLowNoiseInBlocks (low, v.kernel, random, i, count, mix);
         v.noiseEnvelope = burst.envelope;
-        v.thumpEnvelope = low.envelope;
         v.noiseFilter = burst.filter;
+        v.thumpEnvelope = low.envelope;
         v.thumpFilter = low.filter;
+        handedOn = low.on && i < count;
+        if (handedOn)
+        {
+            const int remaining = count - i;
+            const int silentStep = firstSilentStep (low.envelope, low.decay, remaining);
+            const int draws = silentStep < remaining ? silentStep + 1 : remaining;
+            lane = { random.seed, i, i + draws, low.filter.ic1, low.filter.ic2, low.filter.a1, low.filter.a2,
+                     low.filter.a3, low.envelope, low.decay, low.level };
+            random.seed = forwardJumps[(size_t) draws].apply (random.seed);
+            low.silentAfter = silentStep < remaining ? i + silentStep : count;
+        }
         return { burst.silentAfter, low.silentAfter };
     }
 
@@ -575,13 +742,109 @@ namespace
             v.active = false;
     }
 
+    /** Keeps what a voice has rendered of its chunk in a waiting slot of the scratch; the voice
+        finishes (finishVoice) at once, or, when its low noise runs on, once its lane has run. */
+    void keepStart (WaitingVoice& w, Voice& v, float* left, float* right, const ChunkStart& start, bool impact,
+                    bool lowNoiseOn, int partsEnd, const NoiseEnds& ends) noexcept
+    {
+        w.voice = &v;
+        w.left = left;
+        w.right = right;
+        w.count = start.count;
+        w.releaseSamples = start.release.samples;
+        w.releaseEnds = start.release.ends;
+        w.releaseMoving = start.release.moving;
+        w.impact = impact;
+        w.lowNoiseOn = lowNoiseOn;
+        w.partsEnd = partsEnd;
+        w.burstEnd = ends.burst;
+        w.lowEnd = ends.low;
+    }
+
+    /** The impact's output: tanh of the mix, with the metal to the sides. */
+    void addImpactOutput (const Voice& v, WaitingVoice& w, int rendered) noexcept
+    {
+        float* mix = w.mix;
+        const float* metal = w.metal;
+        const float* release = w.release;
+        float* left = w.left;
+        float* right = w.right;
+        const float gain = v.gain * v.releaseEnvelope;
+        for (int i = 0; i < rendered; ++i)
+            mix[i] *= 1.3f;
+        int i = 0;
+        for (; i + floatWidth <= rendered; i += floatWidth)
+        {
+            const Floats m = xsimd::tanh (Floats::load_aligned (mix + i));
+            const Floats side = Floats (0.3f) * Floats::load_aligned (metal + i);
+            const Floats amp = w.releaseMoving ? Floats (v.gain) * Floats::load_aligned (release + i) : Floats (gain);
+            (Floats::load_unaligned (left + i) + (m + side) * amp * Floats (v.panLeft)).store_unaligned (left + i);
+            (Floats::load_unaligned (right + i) + (m - side) * amp * Floats (v.panRight)).store_unaligned (right + i);
+        }
+        for (; i < rendered; ++i)
+        {
+            const float m = ::tanhf (mix[i]);
+            const float amp = w.releaseMoving ? v.gain * release[i] : gain;
+            left[i] += (m + 0.3f * metal[i]) * amp * v.panLeft;
+            right[i] += (m - 0.3f * metal[i]) * amp * v.panRight;
+        }
+    }
+
+    /** The rest of a voice's chunk once its mix is whole: where the model ends, the output stage,
+        the voice's age and end. */
+    void finishVoice (WaitingVoice& w) noexcept
+    {
+        Voice& v = *w.voice;
+        const int modelEnd = maxInt (w.partsEnd, maxInt (w.burstEnd, w.lowNoiseOn ? w.lowEnd : 0));
+        const int rendered = renderedSamples (modelEnd, w.count);
+        if (w.impact)
+            addImpactOutput (v, w, rendered);
+        else
+            addSaturated (v, w.mix, 1.2f, w.release, w.releaseMoving, w.left, w.right, rendered);
+        ChunkStart start;
+        start.count = w.count;
+        start.release = { w.releaseSamples, w.releaseEnds, w.releaseMoving };
+        endChunk (v, modelEnd, start);
+    }
+
+    /** The voices of a chunk in their order: each renders into the next free waiting slot; one
+        whose low noise runs on keeps its slot until eight do, or the chunk's voices are done. */
+    struct WaitingVoices
+    {
+        VoiceKernelScratch& scratch;
+
+        WaitingVoice& slot() noexcept { return scratch.waiting[scratch.waitingCount]; }
+        LowNoiseLane& lane() noexcept { return scratch.lane[scratch.waitingCount]; }
+
+        void submit (bool waitsForLowNoise) noexcept
+        {
+            if (! waitsForLowNoise)
+            {
+                finishVoice (slot());
+                return;
+            }
+            if (++scratch.waitingCount == groupLanes)
+                flush();
+        }
+
+        void flush() noexcept
+        {
+            if (scratch.waitingCount == 0)
+                return;
+            runLowNoiseLanes (scratch);
+            for (int k = 0; k < scratch.waitingCount; ++k)
+                finishVoice (scratch.waiting[k]);
+            scratch.waitingCount = 0;
+        }
+    };
+
     // ---- membrane and woodClick ----------------------------------------------------------
 
-    void renderStruck (Voice& v, float* left, float* right, int n, NoiseSource& random) noexcept
+    void renderStruck (Voice& v, float* left, float* right, int n, NoiseSource& random, WaitingVoices& waiting) noexcept
     {
-        alignas (32) float mix[maxChunk];
-        alignas (32) float release[maxChunk];
-        const ChunkStart start = startChunk (v, n, left, right, release);
+        WaitingVoice& w = waiting.slot();
+        float* mix = w.mix;
+        const ChunkStart start = startChunk (v, n, left, right, w.release);
         const int count = start.count;
         if (count == 0)
             return;
@@ -615,27 +878,25 @@ namespace
             mix[i] *= (float) (age + i) / (float) v.attackSamples;
 
         const bool lowNoiseOn = v.thumpLevel > 0.0f;
-        const NoiseEnds noiseEnds = addNoise (v, lowNoiseOn, count, mix, random);
-
-        const int modelEnd = maxInt (amp0Silent, maxInt (noiseEnds.burst, lowNoiseOn ? noiseEnds.low : 0));
-        addSaturated (v, mix, 1.2f, release, start.release.moving, left, right, renderedSamples (modelEnd, count));
-        endChunk (v, modelEnd, start);
+        bool lowNoiseWaits = false;
+        const NoiseEnds noiseEnds = addNoise (v, lowNoiseOn, count, mix, random, waiting.lane(), lowNoiseWaits);
+        keepStart (w, v, left, right, start, false, lowNoiseOn, amp0Silent, noiseEnds);
+        waiting.submit (lowNoiseWaits);
     }
 
     // ---- impact --------------------------------------------------------------------------
 
-    void renderImpact (Voice& v, float* left, float* right, int n, NoiseSource& random) noexcept
+    void renderImpact (Voice& v, float* left, float* right, int n, NoiseSource& random, WaitingVoices& waiting) noexcept
     {
-        alignas (32) float mix[maxChunk];
-        alignas (32) float metal[maxChunk];
-        alignas (32) float release[maxChunk];
+        WaitingVoice& w = waiting.slot();
+        float* mix = w.mix;
+        float* metal = w.metal;
         alignas (32) float angle[maxChunk];
-        const ChunkStart start = startChunk (v, n, left, right, release);
+        const ChunkStart start = startChunk (v, n, left, right, w.release);
         const int count = start.count;
         if (count == 0)
             return;
         const int age = v.age;
-        const ReleaseRun& rel = start.release;
 
         // The boom: its phase steps in double along the falling sweep.
         const int amp1Silent = firstSilentStep (v.partialAmp[1], v.partialDecay[1], count);
@@ -686,32 +947,10 @@ namespace
         for (int i = 0; i < count; ++i)
             mix[i] += metal[i];
 
-        const NoiseEnds noiseEnds = addNoise (v, true, count, mix, random);
-
-        const int modelEnd = maxInt (maxInt (amp0Silent, amp1Silent), maxInt (noiseEnds.burst, noiseEnds.low));
-        const int rendered = renderedSamples (modelEnd, count);
-
-        const float gain = v.gain * v.releaseEnvelope;
-        for (int i = 0; i < rendered; ++i)
-            mix[i] *= 1.3f;
-        int i = 0;
-        for (; i + floatWidth <= rendered; i += floatWidth)
-        {
-            const Floats m = xsimd::tanh (Floats::load_aligned (mix + i));
-            const Floats side = Floats (0.3f) * Floats::load_aligned (metal + i);
-            const Floats amp = rel.moving ? Floats (v.gain) * Floats::load_aligned (release + i) : Floats (gain);
-            (Floats::load_unaligned (left + i) + (m + side) * amp * Floats (v.panLeft)).store_unaligned (left + i);
-            (Floats::load_unaligned (right + i) + (m - side) * amp * Floats (v.panRight)).store_unaligned (right + i);
-        }
-        for (; i < rendered; ++i)
-        {
-            const float m = ::tanhf (mix[i]);
-            const float amp = rel.moving ? v.gain * release[i] : gain;
-            left[i] += (m + 0.3f * metal[i]) * amp * v.panLeft;
-            right[i] += (m - 0.3f * metal[i]) * amp * v.panRight;
-        }
-
-        endChunk (v, modelEnd, start);
+        bool lowNoiseWaits = false;
+        const NoiseEnds noiseEnds = addNoise (v, true, count, mix, random, waiting.lane(), lowNoiseWaits);
+        keepStart (w, v, left, right, start, true, true, maxInt (amp0Silent, amp1Silent), noiseEnds);
+        waiting.submit (lowNoiseWaits);
     }
 }
 
@@ -735,23 +974,35 @@ void saturate (float* x, int n, float gain) noexcept
     }
 }
 
-void renderVoiceChunk (Voice& v, float* left, float* right, int n, float sampleRate, int64_t& seed) noexcept
+void renderVoices (Voice* const* voices, float* const* left, float* const* right, int count, int n,
+                   float sampleRate, int64_t& seed, VoiceKernelScratch& scratch) noexcept
 {
-    if (! v.active || n <= 0)
+    if (n <= 0)
         return;
-    if (v.model == 3)
-    {
-        renderSwellChunk (v, left, right, n, sampleRate, seed);
-        return;
-    }
     NoiseSource random { (uint64_t) seed };
-    switch (v.model)
+    WaitingVoices waiting { scratch };
+    scratch.waitingCount = 0;
+    for (int k = 0; k < count; ++k)
     {
-        case 0:
-        case 1: renderStruck (v, left, right, n, random); break;
-        case 2: renderImpact (v, left, right, n, random); break;
-        default: v.active = false; break;
+        Voice& v = *voices[k];
+        if (! v.active)
+            continue;
+        switch (v.model)
+        {
+            case 0:
+            case 1: renderStruck (v, left[k], right[k], n, random, waiting); break;
+            case 2: renderImpact (v, left[k], right[k], n, random, waiting); break;
+            case 3:
+            {
+                int64_t swellSeed = (int64_t) random.seed;
+                renderSwellChunk (v, left[k], right[k], n, sampleRate, swellSeed);
+                random.seed = (uint64_t) swellSeed;
+                break;
+            }
+            default: v.active = false; break;
+        }
     }
+    waiting.flush();
     seed = (int64_t) random.seed;
 }
 }

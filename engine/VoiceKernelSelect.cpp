@@ -11,8 +11,8 @@ namespace voiceKernels
 {
     VoiceKernel kernelFor (VoiceKernelSet set) noexcept
     {
-        return set == VoiceKernelSet::avx2 && cpuHasAvx2() ? &voiceKernelAvx2::renderVoiceChunk
-                                                           : &voiceKernelSse2::renderVoiceChunk;
+        return set == VoiceKernelSet::avx2 && cpuHasAvx2() ? &voiceKernelAvx2::renderVoices
+                                                           : &voiceKernelSse2::renderVoices;
     }
 
     bool cpuHasAvx2() noexcept

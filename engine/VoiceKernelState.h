@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/LowPassBlocks.h"
-
 #include <cstdint>
 
 /** What the block kernels keep in a voice from one chunk to the next, so that a chunk does not
@@ -21,9 +19,4 @@ struct VoiceKernelState
     alignas (32) float stepRe[lanes];
     alignas (32) float stepIm[lanes];
     int32_t phasorSamplesLeft;
-
-    // The low noise filter's block form for blocks of lowNoiseFormWidth samples; its
-    // coefficients stay as the set-up left them.
-    LowPassBlockForm lowNoiseForm;
-    int32_t lowNoiseFormWidth;
 };

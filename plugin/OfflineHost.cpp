@@ -1,11 +1,11 @@
 #include "plugin/OfflineHost.h"
 
 #include "common/ParameterScheme.h"
-#include "engine/TailTrim.h"
 #include "plugin/FixedPlayHead.h"
 #include "plugin/PlainValue.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -36,34 +36,47 @@ namespace
     }
 }
 
-OfflineHost::OfflineHost (KitProcessor& p, OfflineRenderSettings s) : processor (p), settings (s) {}
-
-double OfflineHost::tailSeconds() const
-{
-    return settings.tailSeconds >= 0.0 ? settings.tailSeconds : processor.getTailLengthSeconds();
-}
-
-juce::String OfflineHost::checkRenderLength (const MidiFileEvents& performance) const
+juce::String renderLengthProblem (const MidiFileEvents& performance, const OfflineRenderSettings& settings,
+                                  double processorTailSeconds)
 {
     if (! (settings.sampleRate > 0.0 && settings.sampleRate <= maxSampleRate))
         return "the sample rate must be above 0 and at most " + juce::String ((int) maxSampleRate) + " Hz";
-    const double seconds = performance.endSeconds() + tailSeconds();
+    const double tail = settings.tailSeconds >= 0.0 ? settings.tailSeconds : processorTailSeconds;
+    const double seconds = performance.endSeconds() + tail;
     if (! (seconds <= maxRenderSeconds))
-        return "the render would last " + (std::isfinite (seconds) ? juce::String (seconds / 60.0, 1) + " minutes" : juce::String ("for ever"))
-               + "; at most " + juce::String ((int) (maxRenderSeconds / 60.0)) + " are rendered";
+    {
+        // Rounded up, so a refused length never reads as the limit itself.
+        const auto hours = std::ceil (seconds / 360.0) / 10.0;
+        return "the render would last " + (std::isfinite (hours) ? juce::String (hours, 1) + " hours" : juce::String ("for ever"))
+               + "; at most " + juce::String ((int) (maxRenderSeconds / 3600.0)) + " are rendered";
+    }
     return {};
+}
+
+juce::int64 renderedFrames (const MidiFileEvents& performance, const OfflineRenderSettings& settings,
+                            double processorTailSeconds)
+{
+    if (renderLengthProblem (performance, settings, processorTailSeconds).isNotEmpty())
+        return 0;
+    const double tail = settings.tailSeconds >= 0.0 ? settings.tailSeconds : processorTailSeconds;
+    const auto lastEvent = (juce::int64) std::llround (performance.endSeconds() * settings.sampleRate);
+    return juce::jmax (lastEvent + 1, (juce::int64) std::llround ((performance.endSeconds() + tail) * settings.sampleRate));
+}
+
+OfflineHost::OfflineHost (KitProcessor& p, OfflineRenderSettings s) : processor (p), settings (s) {}
+
+juce::String OfflineHost::checkRenderLength (const MidiFileEvents& performance) const
+{
+    return renderLengthProblem (performance, settings, processor.getTailLengthSeconds());
 }
 
 juce::int64 OfflineHost::renderLength (const MidiFileEvents& performance) const
 {
-    if (checkRenderLength (performance).isNotEmpty())
-        return 0;
-    const auto lastEvent = (juce::int64) std::llround (performance.endSeconds() * settings.sampleRate);
-    return juce::jmax (lastEvent + 1, (juce::int64) std::llround ((performance.endSeconds() + tailSeconds()) * settings.sampleRate));
+    return renderedFrames (performance, settings, processor.getTailLengthSeconds());
 }
 
-juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance, Outputs outputs,
-                                              const RenderProgress& progress)
+bool OfflineHost::renderBlocks (const MidiFileEvents& performance, Outputs outputs, const RenderedBlockSink& sink,
+                                const RenderProgress& progress)
 {
     const double sampleRate = settings.sampleRate;
     const int blockSize = juce::jmax (1, settings.blockSize);
@@ -76,16 +89,15 @@ juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance,
     FixedPlayHead playHead;
     processor.setPlayHead (&playHead);
 
-    // Checked, so it fits an int: at most maxRenderSeconds at maxSampleRate.
     const auto total = renderLength (performance);
     const int channels = processor.getTotalNumOutputChannels();
-    juce::AudioBuffer<float> result (channels, (int) total);
     juce::AudioBuffer<float> block (channels, blockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
 
     size_t next = 0;
-    for (juce::int64 start = 0; start < total; start += blockSize)
+    bool complete = true;
+    for (juce::int64 start = 0; start < total && complete; start += blockSize)
     {
         const int length = (int) juce::jmin ((juce::int64) blockSize, total - start);
         block.setSize (channels, length, false, false, true);
@@ -104,47 +116,44 @@ juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance,
         playHead.moveTo (start, sampleRate);
         processor.processBlock (block, midi);
 
-        for (int ch = 0; ch < channels; ++ch)
-            result.copyFrom (ch, (int) start, block, ch, 0, length);
+        complete = sink (block, start);
         if (progress)
             progress ((double) (start + length) / (double) total);
     }
 
     processor.setPlayHead (nullptr);
     processor.releaseResources();
+    return complete;
+}
+
+juce::AudioBuffer<float> OfflineHost::render (const MidiFileEvents& performance, Outputs outputs,
+                                              const RenderProgress& progress)
+{
+    const auto total = renderLength (performance);
+    if (total > std::numeric_limits<int>::max())
+        return {};
+    juce::AudioBuffer<float> result;
+    renderBlocks (performance, outputs, [&result, total] (const juce::AudioBuffer<float>& block, juce::int64 start)
+    {
+        if (start == 0) // the channels are those of the layout the render set
+            result.setSize (block.getNumChannels(), (int) total);
+        for (int ch = 0; ch < result.getNumChannels(); ++ch)
+            result.copyFrom (ch, (int) start, block, ch, 0, block.getNumSamples());
+        return true;
+    }, progress);
     return result;
 }
 
-std::vector<Stem> renderStems (KitProcessor& processor, const OfflineRenderSettings& settings,
-                               const MidiFileEvents& performance, const RenderProgress& progress)
+std::vector<StemChannels> routeEveryOutputToItsBus (KitProcessor& processor)
 {
     for (const auto& pad : processor.kit.pads)
         setPlainValue (processor.valueTreeState, pad.ownOutParamId, 1.0f);
     setPlainValue (processor.valueTreeState, common::masterId::reverbOwnOut, 1.0f);
 
-    OfflineHost host (processor, settings);
-    const auto all = host.render (performance, OfflineHost::Outputs::everyBus, progress);
-
-    std::vector<Stem> stems;
+    // The channel indices are those of the layout the render sets.
+    processor.setBusesLayout (layoutFor (processor, OfflineHost::Outputs::everyBus));
+    std::vector<StemChannels> stems;
     for (int bus = 1; bus < processor.getBusCount (false); ++bus)
-    {
-        Stem stem { processor.outputName (bus - 1), juce::AudioBuffer<float> (2, all.getNumSamples()) };
-        const int first = processor.getChannelIndexInProcessBlockBuffer (false, bus, 0);
-        for (int ch = 0; ch < 2; ++ch)
-            stem.audio.copyFrom (ch, 0, all, first + ch, 0, all.getNumSamples());
-        stems.push_back (std::move (stem));
-    }
+        stems.push_back ({ processor.outputName (bus - 1), processor.getChannelIndexInProcessBlockBuffer (false, bus, 0) });
     return stems;
-}
-
-void trimTrailingSilence (std::vector<juce::AudioBuffer<float>*> buffers, double sampleRate)
-{
-    int length = 0;
-    for (const auto* buffer : buffers)
-        length = juce::jmax (length, tailTrim::trimmedLength (*buffer, buffer->getNumSamples(), sampleRate));
-    for (auto* buffer : buffers)
-    {
-        buffer->setSize (buffer->getNumChannels(), juce::jmin (length, buffer->getNumSamples()), true);
-        tailTrim::fadeOut (*buffer, buffer->getNumSamples());
-    }
 }

@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "common/AtomicFileWrite.h"
+#include "common/HomeFolder.h"
 #include "common/ParameterState.h"
 #include "common/XmlGuard.h"
 #include "presets/PresetFileWalk.h"
@@ -18,8 +19,8 @@ juce::File PresetManager::presetsFolder() const
                       .getChildFile ("Corvalen")
                       .getChildFile (productName)
                       .getChildFile ("Presets");
-    if (writesFiles && ! folder.isDirectory())
-        folder.createDirectory();
+    if (writesFiles)
+        common::createFolderInHome (folder);
     return folder;
 }
 
@@ -29,7 +30,8 @@ bool PresetManager::savePreset (const juce::String& name)
     if (file == juce::File())
         return false;
 
-    file.getParentDirectory().createDirectory();
+    if (! common::createFolderInHome (file.getParentDirectory()))
+        return false;
     const std::scoped_lock lock (stateHandOver);
     const auto xml = common::parameterStateForSaving (state).createXml();
     if (xml == nullptr || ! writeXmlAtomically (*xml, file))
@@ -158,7 +160,7 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
 
     const auto folder = presetsFolder().getChildFile (factoryFolderName);
     if (writesFiles)
-        folder.createDirectory();
+        common::createFolderInHome (folder);
 
     for (const auto& preset : presets)
     {

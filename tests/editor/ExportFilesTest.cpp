@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
     juce::File home() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory); }
@@ -90,4 +92,19 @@ TEST_F (ExportFiles, FailedWritesLeaveNoFileAndKeepWhatWasThere)
     EXPECT_FALSE (exportHit (processor, 0, existing.getChildFile ("Hit.wav")));
     EXPECT_EQ (exportKitInto (processor, existing), 0);
     EXPECT_EQ (wavCheck::fileNames (folder), juce::StringArray ("Kept.wav"));
+}
+
+TEST (ExportNames, ExportsFolderIsNotCreatedWithoutAHome)
+{
+    const juce::String realHome (std::getenv ("HOME"));
+    const auto missing = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getNonexistentChildFile ("odachron-missing-home", "", false);
+    setenv ("HOME", missing.getChildFile ("user").getFullPathName().toRawUTF8(), 1);
+    const auto folder = exportsFolder();
+    juce::AudioBuffer<float> hit (2, 64);
+    hit.clear();
+    EXPECT_FALSE (writeWavFile (hit, folder.getChildFile ("Hit.wav"), 44100.0));
+    setenv ("HOME", realHome.toRawUTF8(), 1);
+    EXPECT_FALSE (missing.exists());
+    missing.deleteRecursively();
 }

@@ -26,8 +26,8 @@ struct KitEditorRig
     }
 
     /** Ticks by hand: stops the editor's own timer so only the test drives it. */
-    void driveTimerByHand() { editor->stopTimer(); }
-    void tick() { editor->timerCallback(); }
+    void driveTimerByHand() { editor->setPollsByItself (false); }
+    void tick() { editor->poll(); }
 
     KitEditor::Pad& pad (int index) { return editor->getPad (index); }
 

@@ -218,5 +218,5 @@ TEST (FastPath, TheSse2SwitchPicksTheBaselineKernels)
     EXPECT_EQ (voiceKernels::chosenSet(), VoiceKernelSet::sse2);
     voiceKernels::forceSse2 (false);
     EXPECT_EQ (voiceKernels::chosenSet(), voiceKernels::cpuHasAvx2() ? VoiceKernelSet::avx2 : VoiceKernelSet::sse2);
-    EXPECT_EQ (voiceKernels::kernelFor (VoiceKernelSet::sse2), &voiceKernelSse2::renderVoiceChunk);
+    EXPECT_EQ (voiceKernels::kernelFor (VoiceKernelSet::sse2), &voiceKernelSse2::renderVoices);
 }

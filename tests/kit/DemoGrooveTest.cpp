@@ -2,6 +2,7 @@
 #include "kit/KitDefinition.h"
 #include "plugin/MidiFileEvents.h"
 #include "plugin/OfflineHost.h"
+#include "support/InMemoryRender.h"
 #include "plugin/PresetSelection.h"
 
 #include <gtest/gtest.h>

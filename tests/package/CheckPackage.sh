@@ -10,7 +10,9 @@ set -euo pipefail
 
 deb=$(realpath "$1")
 build=$(realpath "$2")
-host_tests="$build/odachron_host_tests_artefacts/Release/odachron_host_tests"
+# The build names its host test program (cmake/Package.cmake).
+host_tests=$(cat "$build/package/host-tests-program" 2> /dev/null) || true
+[ -x "$host_tests" ] || { echo "FAIL: no host test program in $build (a build with the tests first)"; exit 1; }
 lv2_uri="https://corvalen.com/plugins/taborix-odachron"
 status=0
 fail() { echo "FAIL: $*"; status=1; }

@@ -152,7 +152,7 @@ TEST_F (PresetSafety, AFailedSaveOverAPresetKeepsTheOldFileWhole)
 TEST_F (PresetSafety, ASaveThatWritesNothingSaysSoAndKeepsTheCurrentName)
 {
     presets().setCurrentName ("Before");
-    const juce::String longName = juce::String::repeatedString ("x", 230); // the temporary name adds more
+    const juce::String longName = juce::String::repeatedString ("x", 250); // with ".txodc", past NAME_MAX
 
     EXPECT_FALSE (presets().savePreset (longName));
     EXPECT_FALSE (presets().savePreset ("User/"));

@@ -31,9 +31,10 @@ namespace
         { "smpte-0-ticks-per-frame.mid", "SMPTE timing with 0 ticks per frame", "" },
         { "smpte-0-ticks-per-frame-with-tempo.mid", "SMPTE timing with 0 ticks per frame", "" },
         { "ppq-0-ticks.mid", "0 ticks per quarter note", "" },
-        { "gap-of-85892145-ticks.mid", "", "at most 30 are rendered" },
-        { "gap-of-268435455-ticks.mid", "", "at most 30 are rendered" },
-        { "ten-hours.mid", "", "at most 30 are rendered" },
+        { "gap-of-85892145-ticks.mid", "", "at most 24 are rendered" },
+        { "gap-of-268435455-ticks.mid", "", "at most 24 are rendered" },
+        { "twenty-five-hours.mid", "", "would last 25.1 hours; at most 24 are rendered" },
+        { "ten-hours.mid", "", "" }, // once refused: renders are no longer held in memory
         { "tempo-cut-off.mid", "", "" },
     };
 }
@@ -105,6 +106,13 @@ TEST (HostileMidi, TheRendererRefusesWithOneLineAndWritesNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.file);
+        if (*c.readError == 0 && *c.renderError == 0)
+        {
+            MidiFileEvents performance;
+            ASSERT_EQ (readMidiFile (fixture (c.file), performance), "");
+            if (performance.endSeconds() > 60.0)
+                continue; // long renders are the long-render tests' business
+        }
         const auto run = runTool (folder, { "midi", fixture (c.file).getFullPathName(), "-o", out.getFullPathName(),
                                             "--sample-rate", "8000", "--quiet" });
         if (*c.readError == 0 && *c.renderError == 0)
@@ -122,7 +130,7 @@ TEST (HostileMidi, TheRendererRefusesWithOneLineAndWritesNothing)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0) << "a file was left behind";
 
     const auto help = runTool (folder, { "midi", "--help" });
-    EXPECT_TRUE (help.output.contains ("at most 30 minutes")) << help.output;
+    EXPECT_TRUE (help.output.contains ("at most 24 hours")) << help.output;
 }
 
 TEST (HostileMidi, OnlyRegularFilesOfASaneSizeAreRead)

@@ -2,6 +2,7 @@
 
 #include "common/WavFile.h"
 #include "plugin/OfflineHost.h"
+#include "support/InMemoryRender.h"
 
 namespace
 {

@@ -17,9 +17,8 @@ namespace
             EXPECT_TRUE (processor.presetManager.loadPreset (preset)) << preset;
         }
         KitEditor editor (processor);
-        editor.stopTimer();
-        editor.selectPad (pad);
-        editor.timerCallback();
+                editor.selectPad (pad);
+        editor.poll();
         return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
     }
 

@@ -60,6 +60,27 @@ namespace toolTest
         double sampleRate = 0.0;
     };
 
+    /** The bytes JUCE's own WAV writer gives for a buffer, subnormal samples written as 0:
+        how the renderer wrote every file before it wrote them as they were rendered. */
+    inline juce::MemoryBlock juceWavBytes (const juce::AudioBuffer<float>& audio, double sampleRate, bool float32)
+    {
+        auto flushed = audio;
+        for (int ch = 0; ch < flushed.getNumChannels(); ++ch)
+            for (int i = 0; i < flushed.getNumSamples(); ++i)
+                if (std::fpclassify (flushed.getSample (ch, i)) == FP_SUBNORMAL)
+                    flushed.setSample (ch, i, 0.0f);
+        juce::MemoryBlock data;
+        {
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+                new juce::MemoryOutputStream (data, false), sampleRate, (unsigned int) audio.getNumChannels(),
+                float32 ? 32 : 24, {}, 0));
+            if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (flushed, 0, flushed.getNumSamples()))
+                ADD_FAILURE() << "JUCE's writer failed";
+        }
+        return data;
+    }
+
     inline Wav readWav (const juce::File& file)
     {
         juce::WavAudioFormat format;

@@ -62,7 +62,7 @@ int runPadsCommand (const juce::StringArray& args)
         exit >= 0)
         return exit;
     KitProcessor processor (KitProcessor::UserFolders::onlyRead);
-    if (const auto error = applyNoteChoice (processor, line); error.isNotEmpty())
+    if (const auto error = applyNoteChoice (processor, noteChoiceOf (line)); error.isNotEmpty())
         return reportError (error, 1, "pads");
     for (int pad = 0; pad < processor.numPads(); ++pad)
     {

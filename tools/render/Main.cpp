@@ -67,7 +67,16 @@ int main (int argc, char** argv)
         if (args[0] == c.name)
         {
             args.remove (0);
-            return c.run (args);
+            // Any write in progress removes its temporary file as the stack unwinds.
+            try
+            {
+                return c.run (args);
+            }
+            catch (const std::bad_alloc&)
+            {
+                std::cerr << "odachron-render: out of memory; nothing written" << std::endl;
+                return 1;
+            }
         }
     }
 

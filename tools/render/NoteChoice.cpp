@@ -13,9 +13,13 @@ CommandLine::Option notesOption()
     return { "--notes", true, "kit (the kit's default notes, the default), user (your saved default) or a NOTES file" };
 }
 
-juce::String applyNoteChoice (KitProcessor& processor, const CommandLine& line)
+juce::String noteChoiceOf (const CommandLine& line)
 {
-    const auto choice = line.value ("--notes").value_or (kitChoice);
+    return line.value ("--notes").value_or (kitChoice);
+}
+
+juce::String applyNoteChoice (KitProcessor& processor, const juce::String& choice)
+{
     processor.resetNotesToDefaults();
     if (choice == kitChoice)
         return {};
@@ -41,9 +45,8 @@ juce::String applyNoteChoice (KitProcessor& processor, const CommandLine& line)
     return {};
 }
 
-juce::String noteChoiceText (const CommandLine& line)
+juce::String noteChoiceText (const juce::String& choice)
 {
-    const auto choice = line.value ("--notes").value_or (kitChoice);
     if (choice == kitChoice)
         return "the kit's default notes";
     if (choice == userChoice)

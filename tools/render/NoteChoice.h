@@ -9,8 +9,12 @@
     in the plug-in (DefaultNotes.xml); anything else is a NOTES file, such as a copy of one. */
 CommandLine::Option notesOption();
 
-/** Sets the processor's note map as line's --notes asks. Returns an error, empty on success. */
-juce::String applyNoteChoice (KitProcessor& processor, const CommandLine& line);
+/** --notes as given, or "kit" without it. */
+juce::String noteChoiceOf (const CommandLine& line);
 
-/** The map --notes names, for a sentence: "the kit's default notes". */
-juce::String noteChoiceText (const CommandLine& line);
+/** Sets the processor's note map as the choice (noteChoiceOf) asks. Returns an error, empty on
+    success. */
+juce::String applyNoteChoice (KitProcessor& processor, const juce::String& choice);
+
+/** The map a choice names, for a sentence: "the kit's default notes". */
+juce::String noteChoiceText (const juce::String& choice);

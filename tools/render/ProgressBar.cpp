@@ -25,10 +25,16 @@ ProgressBar::~ProgressBar()
 
 void ProgressBar::finish()
 {
+    clearLine();
+    enabled = false;
+}
+
+void ProgressBar::clearLine()
+{
     if (shown)
         std::cerr << "\r" << juce::String().paddedRight (' ', 72) << "\r" << std::flush;
     shown = false;
-    enabled = false;
+    lastDrawMs = 0.0;
 }
 
 void ProgressBar::update (double fraction)

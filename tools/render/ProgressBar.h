@@ -16,6 +16,9 @@ public:
     /** Clears the bar's line, so that later output starts on a clean line. */
     void finish();
 
+    /** Clears the line for a message; the next update draws the bar again. */
+    void clearLine();
+
 private:
     bool enabled;
     bool shown = false;

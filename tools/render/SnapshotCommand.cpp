@@ -16,9 +16,8 @@ namespace
     juce::Image editorPicture (KitProcessor& processor, int pad)
     {
         KitEditor editor (processor);
-        editor.stopTimer();
-        editor.selectPad (pad);
-        editor.timerCallback();
+                editor.selectPad (pad);
+        editor.poll();
         return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
     }
 }
@@ -55,7 +54,7 @@ int runSnapshotCommand (const juce::StringArray& args)
     if (const auto preset = line.value ("--preset"))
         if (const auto error = selectPreset (processor, *preset); error.isNotEmpty())
             return reportError (error);
-    if (const auto error = applyNoteChoice (processor, line); error.isNotEmpty())
+    if (const auto error = applyNoteChoice (processor, noteChoiceOf (line)); error.isNotEmpty())
         return reportError (error);
 
     const auto picture = editorPicture (processor, *pad);
