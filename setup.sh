@@ -76,9 +76,11 @@ if [ "$write_package" -eq 1 ]; then
     package="$build_dir/$(basename "${debs[0]}")"
     mv -f "${debs[0]}" "$package"
     rm -rf "$staging"
+    # apt takes a package file for a name only with a path.
+    [[ $package == /* ]] || package="./$package"
     cat <<TXT
 Package: $package
-Install it with: sudo apt install ./$package
+Install it with: sudo apt install $package
 TXT
     exit 0
 fi

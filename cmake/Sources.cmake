@@ -188,6 +188,7 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/MidiCommand.cpp
     tools/render/NoteChoice.h
     tools/render/NoteChoice.cpp
+    tools/render/OutOfMemory.cpp
     tools/render/OutputChecks.h
     tools/render/OutputChecks.cpp
     tools/render/PadArgument.h

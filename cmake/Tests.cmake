@@ -139,6 +139,7 @@ odachron_add_test_program(tools LAYER editor SOURCES
     tools/InterruptedWriteTest.cpp
     tools/MidiFileEventsTest.cpp
     tools/OfflineHostTest.cpp
+    tools/RenderTargetsTest.cpp
     tools/RenderToolTest.cpp
     tools/SnapshotCommandTest.cpp
     tools/StreamedRenderTest.cpp
@@ -177,8 +178,12 @@ foreach(set IN ITEMS sse2 avx2)
     foreach(part RANGE 1 4)
         add_test(NAME golden_${set}_${part} COMMAND odachron-golden --check --set ${set} --part ${part}/4
             --save-failures ${CMAKE_BINARY_DIR}/golden-failures)
+        # Each part has a home of its own: the processors it builds install the factory presets
+        # there, which must not race another part doing the same.
+        set(home "${CMAKE_BINARY_DIR}/golden-home/${set}-${part}")
+        file(MAKE_DIRECTORY "${home}")
         set_tests_properties(golden_${set}_${part} PROPERTIES LABELS golden SKIP_RETURN_CODE 77
-            ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/golden-home")
+            ENVIRONMENT "HOME=${home}")
     endforeach()
 endforeach()
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <new>
 
 extern "C"
@@ -12,11 +13,20 @@ extern "C"
     void* __libc_calloc (std::size_t, std::size_t);
     void* __libc_realloc (void*, std::size_t);
     void __libc_free (void*);
-    void* __libc_memalign (std::size_t, std::size_t);
 }
 
 namespace
 {
+    using MemalignFunction = void* (*) (std::size_t, std::size_t);
+
+    // The C library's own memalign, found past this program's definition. The library's internal
+    // name for it is taken over by AddressSanitizer, whose blocks __libc_free cannot take back.
+    void* libcMemalign (std::size_t alignment, std::size_t size) noexcept
+    {
+        static const auto real = reinterpret_cast<MemalignFunction> (dlsym (RTLD_NEXT, "memalign"));
+        return real (alignment, size);
+    }
+
     thread_local bool counting = false;
     thread_local std::size_t allocations = 0;
 
@@ -35,7 +45,7 @@ namespace
 
     void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
     {
-        if (void* p = aligned_alloc ((std::size_t) alignment, size == 0 ? 1 : size))
+        if (void* p = libcMemalign ((std::size_t) alignment, size == 0 ? 1 : size))
             return p;
         throw std::bad_alloc();
     }
@@ -57,13 +67,13 @@ extern "C"
     void* calloc (std::size_t n, std::size_t size) noexcept { noteAllocation(); return __libc_calloc (n, size); }
     void* realloc (void* p, std::size_t size) noexcept { noteAllocation(); return __libc_realloc (p, size); }
     void free (void* p) noexcept { __libc_free (p); }
-    void* memalign (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return __libc_memalign (alignment, size); }
-    void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return __libc_memalign (alignment, size); }
+    void* memalign (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return libcMemalign (alignment, size); }
+    void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return libcMemalign (alignment, size); }
 
     int posix_memalign (void** out, std::size_t alignment, std::size_t size) noexcept
     {
         noteAllocation();
-        void* p = __libc_memalign (alignment, size);
+        void* p = libcMemalign (alignment, size);
         if (p == nullptr)
             return ENOMEM;
         *out = p;

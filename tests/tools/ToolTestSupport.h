@@ -17,12 +17,16 @@ namespace toolTest
         juce::String output; // stdout and stderr together
     };
 
-    /** Runs odachron-render with the arguments in the given folder; fails the test on a timeout. */
-    inline ToolRun runTool (const juce::File& folder, const juce::StringArray& args, int timeoutMs = 120000)
+    /** Runs odachron-render with the arguments in the given folder (or, without asTool, the
+        command args give); fails the test on a timeout. */
+    inline ToolRun runTool (const juce::File& folder, const juce::StringArray& args, int timeoutMs = 120000,
+                            bool asTool = true)
     {
         const auto previous = juce::File::getCurrentWorkingDirectory();
         folder.setAsCurrentWorkingDirectory();
-        juce::StringArray command { ODACHRON_RENDER_TOOL };
+        juce::StringArray command;
+        if (asTool)
+            command.add (ODACHRON_RENDER_TOOL);
         command.addArray (args);
         juce::ChildProcess process;
         ToolRun run;

@@ -77,6 +77,11 @@ int main (int argc, char** argv)
                 std::cerr << "odachron-render: out of memory; nothing written" << std::endl;
                 return 1;
             }
+            catch (const std::exception& e)
+            {
+                std::cerr << "odachron-render: " << e.what() << "; nothing written" << std::endl;
+                return 1;
+            }
         }
     }
 

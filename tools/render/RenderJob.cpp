@@ -13,6 +13,7 @@
 #include <iostream>
 #include <mutex>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -281,9 +282,17 @@ namespace
             }
         };
 
+        // A system that cannot start as many threads (no memory for their stacks) renders with
+        // fewer, or on this thread alone.
         std::vector<std::thread> workers;
-        for (int w = 0; w < juce::jmin (jobs, (int) count); ++w)
-            workers.emplace_back (work);
+        try
+        {
+            for (int w = 0; w < juce::jmin (jobs, (int) count); ++w)
+                workers.emplace_back (work);
+        }
+        catch (const std::system_error&) {}
+        if (workers.empty())
+            work();
 
         ProgressBar progress (! job.quiet);
         bool allSucceeded = true;
