@@ -133,6 +133,7 @@ odachron_add_test_program(presets LAYER plugin SOURCES
     presets/PresetSafetyTest.cpp)
 
 odachron_add_test_program(tools LAYER editor SOURCES
+    tools/BatchRenderTest.cpp
     tools/CommandLineTest.cpp
     tools/HitCommandTest.cpp
     tools/HostileRenderTest.cpp
