@@ -48,8 +48,8 @@ target_compile_options(odachron_host_tests PRIVATE -Wno-dangling-pointer -Wno-fo
 odachron_use_window_harness(odachron_host_tests)
 add_dependencies(odachron_host_tests TaborixOdachron_VST3 TaborixOdachron_LV2)
 gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/HostedEditor*.*"
-                     PROPERTIES LABELS host)
-# In a Debug build JUCE reports leaked objects when the plug-in is unloaded; it only prints.
+                     PROPERTIES LABELS host FAIL_REGULAR_EXPRESSION "${ODACHRON_TEST_FAIL_PATTERN}")
+# JUCE reports leaked objects when the plug-in is unloaded, and only prints.
 gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "*/HostedEditor*.*"
                      PROPERTIES LABELS host RESOURCE_LOCK x-display
-                                FAIL_REGULAR_EXPRESSION "Leaked objects detected")
+                                FAIL_REGULAR_EXPRESSION "${ODACHRON_TEST_FAIL_PATTERN}")

@@ -80,8 +80,8 @@ install(CODE "
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${ODACHRON_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR Corvalen)
-set(CPACK_PACKAGE_CONTACT "Corvalen <support@corvalen.com>")
+set(CPACK_PACKAGE_VENDOR "${ODACHRON_MAKER}")
+set(CPACK_PACKAGE_CONTACT "${ODACHRON_MAKER} <support@corvalen.com>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
@@ -93,7 +93,7 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libjack-jackd2-0 | libjack0")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "synthesized Japanese taiko drum instrument (VST3, LV2, standalone)")
 # CPack puts the summary first; this is the extended description below it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Taborix Odachron by Corvalen plays a kit of Japanese taiko drums and
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Taborix Odachron by ${ODACHRON_MAKER} plays a kit of Japanese taiko drums and
 percussion sounds from MIDI. Every hit is synthesized, with per-hit variation,
 several players per hit, tempo-synced rolls, a character chain per pad and a
 shared reverb.

@@ -7,7 +7,7 @@ set_directory_properties(PROPERTIES JUCE_LV2_COPY_DIR "${CMAKE_BINARY_DIR}/insta
 
 juce_add_plugin(TaborixOdachron
     PRODUCT_NAME "Taborix Odachron"
-    COMPANY_NAME "Corvalen"
+    COMPANY_NAME "${ODACHRON_MAKER}"
     COMPANY_WEBSITE "https://corvalen.com"
     COMPANY_EMAIL "support@corvalen.com"
     BUNDLE_ID "com.corvalen.taborixodachron"

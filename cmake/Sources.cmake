@@ -209,6 +209,8 @@ set(ODACHRON_GOLDEN_TOOL_SOURCES
     tools/golden/GoldenCases.cpp
     tools/golden/GoldenFixtures.h
     tools/golden/GoldenFixtures.cpp
+    tools/golden/GoldenParameters.h
+    tools/golden/GoldenParameters.cpp
     tools/golden/Main.cpp)
 
 set(ODACHRON_BENCHMARK_SOURCES

@@ -4,6 +4,14 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# JUCE's reports that only print fail the test that prints them: a leak report (where the leak
+# detector is on), and a failed jassert in the sanitized build, which turns JUCE's debug checks on
+# (cmake/Sanitizers.cmake).
+set(ODACHRON_TEST_FAIL_PATTERN "Leaked objects detected")
+if(ODACHRON_SANITIZE)
+    string(APPEND ODACHRON_TEST_FAIL_PATTERN "|JUCE Assertion failure")
+endif()
+
 # Support for the core programs: the allocation counter and a main that gives HOME a path
 # that must never be created.
 add_library(odachron_core_test_support STATIC
@@ -48,7 +56,7 @@ include(WindowTests)
 # link the plug-in's shared code. WINDOWS programs open real windows (cmake/WindowTests.cmake).
 function(odachron_add_test_program folder)
     cmake_parse_arguments(PARSE_ARGV 1 arg "WINDOWS" "LAYER" "SOURCES")
-    set(properties LABELS ${folder})
+    set(properties LABELS ${folder} FAIL_REGULAR_EXPRESSION "${ODACHRON_TEST_FAIL_PATTERN}")
     set(target odachron_${folder}_tests)
     list(TRANSFORM arg_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/tests/" OUTPUT_VARIABLE sources)
     if(arg_LAYER STREQUAL "core")
@@ -64,8 +72,7 @@ function(odachron_add_test_program folder)
         target_link_libraries(${target} PRIVATE odachron_reference)
         if(arg_WINDOWS)
             target_link_libraries(${target} PRIVATE odachron_window_test_support GTest::gtest)
-            # JUCE's leak report (Debug builds) only prints: make it fail the test.
-            list(APPEND properties RESOURCE_LOCK x-display FAIL_REGULAR_EXPRESSION "Leaked objects detected")
+            list(APPEND properties RESOURCE_LOCK x-display)
         else()
             target_link_libraries(${target} PRIVATE odachron_test_support GTest::gtest)
         endif()
@@ -184,6 +191,7 @@ foreach(set IN ITEMS sse2 avx2)
         set(home "${CMAKE_BINARY_DIR}/golden-home/${set}-${part}")
         file(MAKE_DIRECTORY "${home}")
         set_tests_properties(golden_${set}_${part} PROPERTIES LABELS golden SKIP_RETURN_CODE 77
+            FAIL_REGULAR_EXPRESSION "${ODACHRON_TEST_FAIL_PATTERN}"
             ENVIRONMENT "HOME=${home}")
     endforeach()
 endforeach()

@@ -100,8 +100,8 @@ void KitEditor::addExportArea()
     addAndMakeVisible (exportKitButton);
 
     dragTile = std::make_unique<DragTile> ([this] { return writeDragFile(); });
-    dragTile->setTooltip ("Drag the selected " + kit.unitNoun + " out of here and drop it on your DAW (it's saved to Documents/Corvalen/"
-                          + kit.name + "/Exports)");
+    dragTile->setTooltip ("Drag the selected " + kit.unitNoun + " out of here and drop it on your DAW (it's saved to Documents/"
+                          + juce::String (JucePlugin_Manufacturer) + "/" + kit.name + "/Exports)");
     addAndMakeVisible (*dragTile);
 
     statusLabel.setFont (makeFont ("Regular", 11.0f));
@@ -166,7 +166,7 @@ void KitEditor::paint (juce::Graphics& g)
 
     g.setColour (Palette::textDim);
     g.setFont (makeFont ("Regular", 11.0f));
-    g.drawText ("Corvalen", width - 220, 4, 200, 16, juce::Justification::centredRight, true);
+    g.drawText (JucePlugin_Manufacturer, width - 220, 4, 200, 16, juce::Justification::centredRight, true);
 
     g.setColour (Palette::grid);
     g.drawHorizontalLine (rowsHeight + 462, 20.0f, (float) (width - 20));

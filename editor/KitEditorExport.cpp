@@ -7,7 +7,7 @@
 juce::File exportsFolderPath()
 {
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("Corvalen")
+        .getChildFile (JucePlugin_Manufacturer)
         .getChildFile (kitDefinition().name)
         .getChildFile ("Exports");
 }

@@ -9,7 +9,7 @@ namespace hitExport
     constexpr double maxSeconds = 12.0;
 }
 
-/** Documents/Corvalen/<plug-in name>/Exports, created when missing. */
+/** Documents/<maker>/<plug-in name>/Exports, created when missing. */
 juce::File exportsFolder();
 
 /** The same folder, named only: what the editor shows before anything is exported, so that

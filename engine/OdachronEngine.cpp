@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+static_assert (kEnginePads <= kMaxPads, "the engine's outputs hold at most kMaxPads pads (engine/EngineOutputs.h)");
+
 namespace
 {
     bool isKitPad (int pad) noexcept { return (unsigned int) pad < (unsigned int) kEnginePads; }

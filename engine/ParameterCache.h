@@ -10,7 +10,7 @@
 #include <vector>
 
 /** The pads the engine holds: the rows of the kit's pad table. */
-constexpr int kEnginePads = kPadCount;
+constexpr int kEnginePads = kitPadCount;
 
 /** The master values the engine reads each block. */
 struct MasterValues

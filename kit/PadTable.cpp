@@ -81,7 +81,7 @@ namespace
             { "swell", "Swell", 0xff4fc3f7, 48, M::swell,
               swellParams(), 0, 0, 0.1f, -4, 0, 0.4f, 0 },
         };
-        static_assert (std::size (rows) == kPadCount, "the pad table must have kPadCount rows (kit/PadTable.h)");
+        static_assert (std::size (rows) == kitPadCount, "the pad table must have kitPadCount rows (kit/PadTable.h)");
         return { std::begin (rows), std::end (rows) };
     }
 }

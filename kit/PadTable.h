@@ -7,7 +7,7 @@
 /** The rows of the pad table: the pads the engine holds. PadTable.cpp checks at compile time
     that the table has exactly this many rows, so a row added or removed there fails the build
     until this number (and with it every engine array) follows. */
-constexpr int kPadCount = 8;
+constexpr int kitPadCount = 8;
 
 /** The static pad table the kit record, the parameter layout and the engine derive from. */
 const std::vector<PadDefinition>& padTable();

@@ -16,7 +16,7 @@ PresetManager::PresetManager (juce::AudioProcessor& p, juce::AudioProcessorValue
 juce::File PresetManager::presetsFolder() const
 {
     auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                      .getChildFile ("Corvalen")
+                      .getChildFile (JucePlugin_Manufacturer)
                       .getChildFile (productName)
                       .getChildFile ("Presets");
     if (writesFiles)

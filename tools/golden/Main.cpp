@@ -8,6 +8,7 @@
 
 #include "GoldenCases.h"
 #include "GoldenFixtures.h"
+#include "GoldenParameters.h"
 
 #include "common/WavFile.h"
 
@@ -24,7 +25,9 @@ namespace
         "                               [--save-failures <folder>] [--fixtures <folder>]\n"
         "       odachron-golden --write [--fixtures <folder>]\n"
         "       odachron-golden --write-hashes [--fixtures <folder>]\n\n"
-        "--check         renders every golden case with each instruction set of this processor (or the\n"
+        "--check         compares what hosts see of the parameters (parameters.txt: IDs, order, names,\n"
+        "                ranges, value texts, state bytes) and renders every golden case with each\n"
+        "                instruction set of this processor (or the\n"
         "                one named) and fails on any sample that differs from the fixtures: exactly where\n"
         "                this build's hashes are recorded, within a tolerance against the reference WAVs\n"
         "                everywhere. --only checks the cases whose name contains the text, --part k/n\n"
@@ -52,6 +55,27 @@ namespace
 
     bool hasReference (const GoldenCase& c) { return c.referenceSeconds > 0.0; }
 
+    juce::File parametersFileOf (const juce::File& folder)
+    {
+        return folder.getChildFile ("parameters.txt");
+    }
+
+    /** Empty when the parameters are described as recorded, otherwise the first line that differs. */
+    juce::String checkParameters (const juce::File& folder)
+    {
+        const auto file = parametersFileOf (folder);
+        if (! file.existsAsFile())
+            return "no " + file.getFileName() + " (run odachron-golden --write)";
+        juce::StringArray recorded, described;
+        recorded.addLines (file.loadFileAsString());
+        described.addLines (describeParameters());
+        for (int i = 0; i < std::max (recorded.size(), described.size()); ++i)
+            if (recorded[i] != described[i])
+                return "line " + juce::String (i + 1) + " of " + file.getFileName() + " differs:\n  recorded: "
+                       + recorded[i] + "\n  now:      " + described[i];
+        return {};
+    }
+
     /** Which cases a check renders: those whose name contains a text, and every count-th from
         part on (parts 1..count), so that ctest can run the parts side by side. */
     struct Selection
@@ -69,6 +93,15 @@ namespace
             std::cout << "No hashes recorded for this build (" << goldenBuildKey() << "): the reference WAVs are "
                       << "compared within " << referenceTolerance << ", the other cases only rendered.\n";
         int failed = 0, checked = 0, index = 0;
+        if (selection.part == 1 && selection.only.isEmpty())
+        {
+            ++checked;
+            if (const auto difference = checkParameters (folder); difference.isNotEmpty())
+            {
+                std::cout << "FAILED parameters: " << difference << "\n";
+                ++failed;
+            }
+        }
         for (const auto& c : goldenCases())
         {
             if ((index++ % selection.count) != selection.part - 1)
@@ -166,6 +199,11 @@ namespace
                     }
                 }
             }
+        }
+        if (withReferences && ! parametersFileOf (folder).replaceWithText (describeParameters()))
+        {
+            std::cerr << "cannot write " << parametersFileOf (folder).getFullPathName() << "\n";
+            return 1;
         }
         if (const auto error = hashes.write(); error.isNotEmpty())
         {

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Everything a host sees of the parameters, one line per parameter in host order: ID, name,
+    unit label, range, default, steps, whether discrete or boolean, the value texts at several
+    positions and the value read back from each text; then the bytes of a fresh processor's
+    state and of its state under each factory preset. Kept in parameters.txt beside the golden
+    renders, so that a change to how the parameters are described shows in one diff. */
+juce::String describeParameters();
