@@ -5,7 +5,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <map>
 #include <mutex>
 
 /** Presets on disk: one XML file per preset below the user's presets folder. */
@@ -15,7 +14,7 @@ public:
     PresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
                    const juce::String& productName, const juce::String& extension);
 
-    /** The presets folder, created when missing (unless writesFiles is off). */
+    /** The presets folder, created when missing. */
     juce::File presetsFolder() const;
 
     /** Writes the current parameters under name and makes it the current preset; false, with
@@ -31,11 +30,29 @@ public:
     bool deleteCurrentPreset();
     /** True when a file of that name exists. */
     bool presetExists (const juce::String& name) const;
-    juce::StringArray listPresets() const;
+    /** Every preset name, with what the listing had to leave out. */
+    struct Listing
+    {
+        juce::StringArray names;
+        /** True when the folders held more than a listing looks through (see walkLimits). */
+        bool cut = false;
+        /** Preset files and folders left out because their names are not UTF-8. */
+        int unreadableNames = 0;
+
+        /** What the listing left out, one line each in parentheses; empty when nothing. */
+        juce::StringArray notes() const;
+    };
+    /** The factory presets first, every one of them whether or not its file is there, then the
+        user's; each part sorted ignoring case. */
+    Listing listing() const;
+    juce::StringArray listPresets() const { return listing().names; }
     juce::StringArray listFolders() const;
     void loadNext();
     void loadPrevious();
     void loadInit();
+    /** Writes the factory presets that are missing or older than version, and keeps them: a
+        factory preset loads from this built-in data when its file is missing or unreadable
+        (a read-only or full disk), so it can always be listed and loaded. */
     void installFactoryPresets (const std::vector<FactoryPreset>& presets, int version);
 
     /** The current preset's name ("Init" when nothing is loaded) and whether it is on disk. Any
@@ -62,13 +79,19 @@ public:
     juce::String productName;
     juce::String extension;
 
-    /** Off, nothing is written into the user's folders: the presets folder is not created, and
-        the factory presets that installFactoryPresets would write are kept in memory instead,
-        listed and loaded as if they were on disk. For programs that only look. */
+    /** Off, nothing is written into the user's folders: the presets folder is not created and
+        the factory presets are not written (they still list and load, from the built-in data).
+        For programs that only look. */
     bool writesFiles = true;
 
 private:
+    /** The state a factory preset's file holds: every parameter at its default, then the
+        preset's values, and its version. */
+    juce::ValueTree factoryPresetState (const FactoryPreset& preset) const;
+    const FactoryPreset* builtInPreset (const juce::String& name) const;
+    void applyState (const juce::ValueTree& document, const juce::String& name);
+
     CurrentPreset current;
-    std::map<juce::String, juce::String> unwrittenFactoryPresets; // name -> the XML text
-    bool loadPresetXml (const juce::XmlElement* xml, const juce::String& name);
+    std::vector<FactoryPreset> factoryPresets;
+    int factoryVersion = 0;
 };
