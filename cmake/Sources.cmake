@@ -145,6 +145,8 @@ set(ODACHRON_EDITOR_SOURCES
     editor/DrumLookAndFeel.h
     editor/DrumLookAndFeel.cpp
     editor/EditorFactory.cpp
+    editor/EditorZoom.h
+    editor/EditorZoom.cpp
     editor/Fonts.h
     editor/Fonts.cpp
     editor/KitEditor.h
@@ -162,6 +164,8 @@ set(ODACHRON_EDITOR_SOURCES
     editor/KitEditorWaveView.cpp
     editor/NoteNames.cpp
     editor/Palette.h
+    editor/ScaledCallOutBox.h
+    editor/ScaledCallOutBox.cpp
     editor/ToggleListPopup.h
     editor/ToggleListPopup.cpp
     editor/WindowManagerAtoms.h

@@ -167,6 +167,7 @@ odachron_add_test_program(editor LAYER editor WINDOWS SOURCES
     editor/ControlPageTest.cpp
     editor/DragTileTest.cpp
     editor/EditorPollingTest.cpp
+    editor/EditorZoomTest.cpp
     editor/EditorTestSupport.h
     editor/ExportFilesTest.cpp
     editor/ExportTest.cpp

@@ -50,21 +50,32 @@ juce::File resolvedOutputTarget (const juce::File& target)
     return target;
 }
 
+namespace
+{
+    // What makes a target impossible to replace by a rename, whatever the permissions.
+    juce::String kindProblem (const juce::File& target)
+    {
+        if (isLink (target) && ! realPath (target))
+            return "it is a link to a file that does not exist";
+        struct stat info {};
+        if (::stat (path (resolvedOutputTarget (target)), &info) == 0)
+        {
+            if (S_ISDIR (info.st_mode))
+                return "it is a folder";
+            if (! S_ISREG (info.st_mode))
+                return "it is not a regular file";
+        }
+        return {};
+    }
+}
+
 juce::String outputTargetProblem (const juce::File& target)
 {
-    if (isLink (target) && ! realPath (target))
-        return "it is a link to a file that does not exist";
+    if (auto problem = kindProblem (target); problem.isNotEmpty())
+        return problem;
     const auto resolved = resolvedOutputTarget (target);
-    struct stat info {};
-    if (::stat (path (resolved), &info) == 0)
-    {
-        if (S_ISDIR (info.st_mode))
-            return "it is a folder";
-        if (! S_ISREG (info.st_mode))
-            return "it is not a regular file";
-        if (::access (path (resolved), W_OK) != 0)
-            return "permission denied";
-    }
+    if (resolved.exists() && ::access (path (resolved), W_OK) != 0)
+        return "permission denied";
     const auto folder = resolved.getParentDirectory();
     if (! folder.isDirectory())
         return "folder does not exist";
@@ -109,7 +120,7 @@ bool PendingFile::create()
 {
     if (descriptor >= 0 || finished)
         return fail ("created twice");
-    if (const auto problem = outputTargetProblem (target); problem.isNotEmpty())
+    if (const auto problem = kindProblem (target); problem.isNotEmpty())
         return fail (problem);
     target = resolvedOutputTarget (target);
 

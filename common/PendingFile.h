@@ -68,9 +68,11 @@ private:
     new ones are removed. False with the failing file's error. */
 bool commitAll (const std::vector<PendingFile*>& files, juce::String& error);
 
-/** What follows "cannot write <file>" when the target cannot be written at all, for checking
-    a target before a long render: a missing folder, a link to nothing, a target that is not a
-    regular file, no permission. Empty when writing looks possible. */
+/** What follows "cannot write <file>" when the target cannot be written, for checking a target
+    before a long render: a missing folder, a link to nothing, a target that is not a regular
+    file, no permission to write the file or its folder. Empty when writing looks possible.
+    (PendingFile::create refuses only the kinds of target a rename cannot replace; a read-only
+    file is replaced as before, since only its folder's permission matters to a rename.) */
 juce::String outputTargetProblem (const juce::File& target);
 
 /** The target with a symbolic link at its end followed to the file it names (which may not

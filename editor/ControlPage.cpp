@@ -69,7 +69,7 @@ std::unique_ptr<ControlPage::PageControl> ControlPage::makeControl (const Contro
 void ControlPage::showTargets (const PageControl& control)
 {
     auto popup = std::make_unique<ToggleListPopup> (state, "Living varies, per hit:", control.spec.targets, juce::String());
-    targetPopups.launch (std::move (popup), control.targetsButton->getScreenBounds());
+    targetPopups.launch (std::move (popup), *control.targetsButton);
 }
 
 void ControlPage::resized()

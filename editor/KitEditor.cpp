@@ -2,6 +2,7 @@
 
 #include "common/MasterParameters.h"
 #include "common/ParameterScheme.h"
+#include "editor/EditorZoom.h"
 #include "editor/Fonts.h"
 #include "editor/KitEditorDragTile.h"
 #include "editor/KitEditorExport.h"
@@ -53,6 +54,24 @@ KitEditor::KitEditor (KitProcessor& owner)
     addExportArea();
     selectPad (0);
     setSize (1100, padRows() * padRowHeight + 618);
+    layoutSize = { getWidth(), getHeight() };
+
+    zoomButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    zoomButton.onClick = [this] { showZoomMenu(); };
+    addAndMakeVisible (zoomButton);
+    zoomButton.setBounds (layoutSize.x - 220, 4, 200, 16);
+
+    // A window corner or a host may resize the editor: that changes the zoom, never the layout.
+    setResizable (true, false);
+    const auto saved = editorZoom::readSavedZoom (editorZoom::settingsFile (kitProcessor.defaultNotesFile()));
+    zoomWasSaved = saved.has_value();
+    float startZoom = 1.0f;
+    if (saved)
+        startZoom = *saved;
+    else if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        startZoom = editorZoom::largestFittingStep (display->userArea, layoutSize);
+    setZoom (startZoom, false);
+
     showingWatcher = std::make_unique<ShowingWatcher> (*this);
     updatePolling();
 }
@@ -129,6 +148,11 @@ void KitEditor::setStatus (const juce::String& text, bool isError)
 
 void KitEditor::resized()
 {
+    if (layoutSize.x > 0 && (getWidth() != layoutSize.x || getHeight() != layoutSize.y))
+    {
+        zoomToSize();
+        return;
+    }
     const int width = getWidth();
     const int cols = juce::jmax (1, kitProcessor.kit.padsPerRow);
     const int rowsHeight = padRows() * padRowHeight;
@@ -212,5 +236,83 @@ void KitEditor::showOutputsPopup()
                              + kit.unitNoun + "), which you send to a mixer track in your DAW. In Ardour: the plugin's outputs appear as its "
                                               "ports; connect each to a track or bus.";
     outputPopups.launch (std::make_unique<ToggleListPopup> (kitProcessor.valueTreeState, "Own output for:", items, explanation),
-                         outputsButton.getScreenBounds());
+                         outputsButton);
+}
+
+void KitEditor::setZoom (float newZoom, bool remember)
+{
+    if (! std::isfinite (newZoom))
+        return;
+    zoom = juce::jlimit (editorZoom::smallest, editorZoom::largest, newZoom);
+    zoomButton.setTooltip ("Zoom: " + juce::String (juce::roundToInt (zoom * 100.0f)) + " % (click for other sizes)");
+    applyScale();
+    if (remember)
+    {
+        zoomWasSaved = true;
+        editorZoom::saveZoom (editorZoom::settingsFile (kitProcessor.defaultNotesFile()), zoom);
+    }
+}
+
+void KitEditor::setScaleFactor (float newScale)
+{
+    if (! std::isfinite (newScale) || newScale <= 0.0f)
+        return; // keeps the last good scale
+    hostScale = newScale;
+    applyScale();
+}
+
+void KitEditor::applyScale()
+{
+    // The corner and the host size the editor in its own units, which the scale then enlarges.
+    if (auto* constrainer = getConstrainer())
+    {
+        constrainer->setFixedAspectRatio ((double) layoutSize.x / (double) layoutSize.y);
+        constrainer->setSizeLimits (juce::roundToInt ((float) layoutSize.x * editorZoom::smallest / zoom),
+                                    juce::roundToInt ((float) layoutSize.y * editorZoom::smallest / zoom),
+                                    juce::roundToInt ((float) layoutSize.x * editorZoom::largest / zoom),
+                                    juce::roundToInt ((float) layoutSize.y * editorZoom::largest / zoom));
+    }
+    juce::AudioProcessorEditor::setScaleFactor (hostScale * zoom);
+}
+
+void KitEditor::zoomToSize()
+{
+    // The size asked for, as a zoom of the layout; the layout itself stays as it is. Within a
+    // pixel or two it is rounding, not a wish.
+    const float ratio = juce::jmin ((float) getWidth() / (float) layoutSize.x, (float) getHeight() / (float) layoutSize.y);
+    const bool rounding = std::abs (getWidth() - layoutSize.x) <= 2 && std::abs (getHeight() - layoutSize.y) <= 2;
+    setSize (layoutSize.x, layoutSize.y);
+    if (rounding || ! std::isfinite (ratio) || ratio <= 0.0f)
+        return;
+    setZoom (zoom * ratio, false);
+    saveZoomSoon();
+}
+
+void KitEditor::saveZoomSoon()
+{
+    // A corner drag resizes many times a second: only its last zoom is written.
+    zoomWasSaved = true;
+    const int save = ++pendingZoomSaves;
+    juce::Timer::callAfterDelay (500, [editor = juce::Component::SafePointer<KitEditor> (this), save] {
+        if (editor != nullptr && editor->pendingZoomSaves == save)
+            editorZoom::saveZoom (editorZoom::settingsFile (editor->kitProcessor.defaultNotesFile()), editor->zoom);
+    });
+}
+
+void KitEditor::showZoomMenu()
+{
+    juce::PopupMenu menu;
+    for (const float step : editorZoom::steps)
+    {
+        const int percent = juce::roundToInt (step * 100.0f);
+        menu.addItem (percent, juce::String (percent) + " %", true, std::abs (step - zoom) < 0.001f);
+    }
+    // As the preset menu: the menu may outlive the editor and its look and feel.
+    juce::SharedResourcePointer<DrumLookAndFeel> menuLook;
+    menu.setLookAndFeel (&menuLook.get());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&zoomButton),
+                        [editor = juce::Component::SafePointer<KitEditor> (this), menuLook] (int result) {
+                            if (editor != nullptr && result > 0)
+                                editor->setZoom ((float) result / 100.0f, true);
+                        });
 }

@@ -34,6 +34,22 @@ public:
     /** True while the 30 Hz poll runs. */
     bool isPolling() const noexcept { return polling; }
 
+    /** The zoom, 1 at 100 %. The layout keeps its size at 100 % (getWidth(), getHeight()) and is
+        drawn, and takes the mouse, through one scale: the zoom times the host's scale. */
+    float getZoom() const noexcept { return zoom; }
+    /** Zooms to newZoom, kept within 50–200 % (a value that is not a number changes nothing);
+        remember also saves it in the user's settings file. */
+    void setZoom (float newZoom, bool remember);
+    /** True when the zoom came from the user's settings file rather than the screen's size. */
+    bool hasSavedZoom() const noexcept { return zoomWasSaved; }
+    /** The host's content scale (VST3, LV2 ui:scaleFactor), which multiplies the zoom. Zero, a
+        negative value or a non-number keeps the last good one. */
+    void setScaleFactor (float newScale) override;
+    float getHostScale() const noexcept { return hostScale; }
+    /** The menu of zoom steps, on the maker's name in the top-right corner. */
+    void showZoomMenu();
+    juce::Component& getZoomButton() { return zoomButton; }
+
     void selectPad (int index);
     void setStatus (const juce::String& text, bool isError);
     juce::String padNoteLine (int pad) const;
@@ -73,6 +89,17 @@ private:
     class ShowingWatcher;
     void updatePolling();
 
+    void applyScale();
+    void zoomToSize();
+    void saveZoomSoon();
+
+    /** A clickable area over the maker's name, which the editor paints itself. */
+    struct ZoomButton : juce::Component, juce::SettableTooltipClient
+    {
+        std::function<void()> onClick;
+        void mouseDown (const juce::MouseEvent&) override { if (onClick) onClick(); }
+    };
+
     void refreshOutputsAndHits();
     void refreshNoteLines();
     void refreshPreview();
@@ -104,6 +131,12 @@ private:
     HitPair preview; // the last preview's buffers, which the next one renders into
     OpenToggleLists outputPopups;
     std::unique_ptr<ShowingWatcher> showingWatcher;
+    ZoomButton zoomButton;
+    juce::Point<int> layoutSize; // the size at 100 %, once constructed
+    float zoom = 1.0f;
+    float hostScale = 1.0f;
+    bool zoomWasSaved = false;
+    int pendingZoomSaves = 0;
     bool pollsByItself = true;
     bool polling = false;
     int ticksSinceShowingCheck = 0;

@@ -2,6 +2,7 @@
 
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
+#include "editor/ScaledCallOutBox.h"
 
 namespace
 {
@@ -243,5 +244,5 @@ void KitEditor::showNotesPopup()
 {
     auto popup = std::make_unique<NotesPopup> (kitProcessor);
     popup->closeWith (*this);
-    juce::CallOutBox::launchAsynchronously (std::move (popup), notesButton.getScreenBounds(), nullptr);
+    launchScaledCallOutBox (std::move (popup), notesButton);
 }

@@ -2,6 +2,7 @@
 
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
+#include "editor/ScaledCallOutBox.h"
 
 #include <cmath>
 
@@ -74,9 +75,9 @@ OpenToggleLists::~OpenToggleLists()
     }
 }
 
-void OpenToggleLists::launch (std::unique_ptr<ToggleListPopup> popup, juce::Rectangle<int> anchor)
+void OpenToggleLists::launch (std::unique_ptr<ToggleListPopup> popup, juce::Component& anchor)
 {
     popups.erase (std::remove (popups.begin(), popups.end(), nullptr), popups.end());
     popups.emplace_back (popup.get());
-    juce::CallOutBox::launchAsynchronously (std::move (popup), anchor, nullptr);
+    launchScaledCallOutBox (std::move (popup), anchor);
 }

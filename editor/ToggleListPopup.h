@@ -44,8 +44,8 @@ public:
     OpenToggleLists() = default;
     ~OpenToggleLists();
 
-    /** Shows popup in a call-out box on the desktop, pointing at anchor (screen coordinates). */
-    void launch (std::unique_ptr<ToggleListPopup> popup, juce::Rectangle<int> anchor);
+    /** Shows popup in a call-out box on the desktop, pointing at anchor and drawn at its scale. */
+    void launch (std::unique_ptr<ToggleListPopup> popup, juce::Component& anchor);
 
 private:
     std::vector<juce::Component::SafePointer<ToggleListPopup>> popups;

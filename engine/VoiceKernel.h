@@ -537,9 +537,42 @@ namespace
         envelopes step exactly as the one-sample rendering steps them, each lane on its own
         samples; the outputs go to the scratch's rows, the filters and envelopes back to the
         voices. */
+    /** One waiting voice's low noise on its own, stepped as the lanes step it (so with the same
+        results): for a few voices, cheaper than eight lanes. */
+    void runLowNoiseAlone (VoiceKernelScratch& s, int k) noexcept
+    {
+        const LowNoiseLane& lane = s.lane[k];
+        Voice& v = *s.waiting[k].voice;
+        float* mix = s.waiting[k].mix;
+        NoiseSource random { lane.seed };
+        SvfState f = v.thumpFilter;
+        f.ic1 = lane.ic1;
+        f.ic2 = lane.ic2;
+        float envelope = lane.envelope;
+        for (int i = lane.from; i < lane.end; ++i)
+        {
+            const float out = tick (f, random.white()).lowPass * 3.0f * lane.level * envelope;
+            envelope *= lane.decay;
+            mix[i] = mix[i] + out;
+        }
+        v.thumpFilter.ic1 = f.ic1;
+        v.thumpFilter.ic2 = f.ic2;
+        v.thumpEnvelope = envelope;
+    }
+
+    // Below this many waiting voices, each runs alone: eight lanes cost about as much as two
+    // voices alone with AVX2, as three with SSE2.
+    constexpr int fewestForLanes = VOICE_KERNEL_AVX2 ? 3 : 4;
+
     void runLowNoiseLanes (VoiceKernelScratch& s) noexcept
     {
         const int used = s.waitingCount;
+        if (used < fewestForLanes)
+        {
+            for (int k = 0; k < used; ++k)
+                runLowNoiseAlone (s, k);
+            return;
+        }
         int first = maxChunk, last = 0;
         for (int k = 0; k < used; ++k)
         {

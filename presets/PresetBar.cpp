@@ -83,7 +83,7 @@ void PresetBar::confirmAndDelete()
         return;
 
     auto* dialog = new PresetDialog ("Delete Preset", "Permanently delete \"" + preset.name + "\"? This can't be undone.",
-                                     juce::MessageBoxIconType::WarningIcon, getTopLevelComponent());
+                                     juce::MessageBoxIconType::WarningIcon, this);
     dialog->addButton ("Delete", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     dialog->open ([bar = juce::Component::SafePointer<PresetBar> (this)] (PresetDialog&, int result) {
@@ -110,7 +110,7 @@ void PresetBar::promptAndSave()
     auto folders = manager.listFolders();
     folders.insert (0, noFolder);
 
-    auto* dialog = new PresetDialog ("Save Preset", savePrompt, juce::MessageBoxIconType::NoIcon, getTopLevelComponent());
+    auto* dialog = new PresetDialog ("Save Preset", savePrompt, juce::MessageBoxIconType::NoIcon, this);
     dialog->addComboBox ("folder", folders, "Folder");
     auto* folderBox = dialog->getComboBoxComponent ("folder");
     folderBox->setEditableText (true);
@@ -167,7 +167,7 @@ void PresetBar::saveAs (const juce::String& fullName, juce::Component& saveDialo
     // Replacing a preset asks first; Return answers Cancel, so that no key alone overwrites.
     auto* question = new PresetDialog ("Replace Preset",
                                        "Replace \"" + fullName + "\"? The preset saved under this name will be lost.",
-                                       juce::MessageBoxIconType::WarningIcon, getTopLevelComponent());
+                                       juce::MessageBoxIconType::WarningIcon, this);
     question->addButton ("Replace", 1);
     question->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
     question->open ([save] (PresetDialog&, int result) {

@@ -1,8 +1,23 @@
 #include "presets/PresetDialog.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+    /** The plug-in window around component: the dialog centres on it and is drawn at its zoom. */
+    juce::Component* windowAround (juce::Component* component)
+    {
+        if (component == nullptr)
+            return nullptr;
+        if (auto* editor = component->findParentComponentOfClass<juce::AudioProcessorEditor>())
+            return editor;
+        return component->getTopLevelComponent();
+    }
+}
+
 PresetDialog::PresetDialog (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
                             juce::Component* centreAround)
-    : juce::AlertWindow (title, message, icon, centreAround), covered (centreAround)
+    : juce::AlertWindow (title, message, icon, windowAround (centreAround)), covered (windowAround (centreAround))
 {
     setLookAndFeel (&lookAndFeel);
 }

@@ -156,10 +156,14 @@ TEST_F (KitEditorTimer, APreviewIsRenderedOnlyWhenTheParametersOrTheSelectionCha
     EXPECT_EQ (rig.editor->getPreviewCount(), 3);
     EXPECT_EQ (rig.editor->getWaveView().padName, rig.processor.kit.pads[5].name);
 
-    rig.editor->setSize (1000, rig.editor->getHeight()); // a resize draws the preview at the new width
+    // A resize is a new zoom of the same layout: the preview is laid out and drawn again, at the
+    // layout's width.
+    rig.editor->setSize (990, 704);
+    EXPECT_EQ (rig.editor->getWidth(), 1100);
+    EXPECT_FLOAT_EQ (rig.editor->getZoom(), 0.9f);
     rig.tick();
     EXPECT_EQ (rig.editor->getPreviewCount(), 4);
-    EXPECT_EQ (rig.editor->getWaveView().columns.size(), (size_t) (1000 - 40 - 24));
+    EXPECT_EQ (rig.editor->getWaveView().columns.size(), (size_t) (1100 - 40 - 24));
 }
 
 TEST_F (KitEditorTimer, SelectingAPadOutsideTheKitChangesNothing)

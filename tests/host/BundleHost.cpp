@@ -1,5 +1,8 @@
 #include "host/BundleHost.h"
 
+#include <cstdlib>
+#include <dlfcn.h>
+
 namespace bundleHost
 {
     juce::String formatName (Format format)
@@ -29,10 +32,13 @@ namespace bundleHost
         }
         else
         {
+            // JUCE's LV2 host loads every bundle on LV2_PATH (by default the user's and the system's
+            // folders) before it searches ours. Pointing it at our folder alone keeps an installed
+            // copy with the same URI from standing in for the bundle under test.
+            const auto folder = bundlePath (format).getParentDirectory().getFullPathName();
+            setenv ("LV2_PATH", folder.toRawUTF8(), 1);
             pluginFormat = std::make_unique<juce::LV2PluginFormat>();
-            // The search also lists every LV2 plug-in installed on the machine.
-            const auto uris = pluginFormat->searchPathsForPlugins (
-                juce::FileSearchPath (bundlePath (format).getParentDirectory().getFullPathName()), false, false);
+            const auto uris = pluginFormat->searchPathsForPlugins (juce::FileSearchPath (folder), false, false);
             if (! uris.contains (ODACHRON_LV2_URI))
             {
                 error = "the LV2 search did not find " ODACHRON_LV2_URI;
@@ -86,6 +92,19 @@ namespace bundleHost
                 own.add (p);
         }
         return own;
+    }
+
+    const void* libraryAddress (Format format)
+    {
+        const auto library = format == Format::vst3
+                                 ? bundlePath (format).getChildFile ("Contents/x86_64-linux/Taborix Odachron.so")
+                                 : bundlePath (format).getChildFile ("libTaborix Odachron.so");
+        void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle == nullptr)
+            return nullptr;
+        const void* entry = dlsym (handle, format == Format::vst3 ? "GetPluginFactory" : "lv2_descriptor");
+        dlclose (handle); // only the reference NOLOAD took
+        return entry;
     }
 
     std::unique_ptr<juce::XmlElement> pluginXmlIn (const juce::MemoryBlock& hostState)

@@ -33,6 +33,10 @@ namespace bundleHost
     /** The parameters the plug-in declares itself (without the wrapper's bypass and MIDI proxies). */
     juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& plugin);
 
+    /** An address inside the loaded plug-in's shared library (its exported entry point), or
+        null when the library is not loaded. */
+    const void* libraryAddress (Format format);
+
     /** Our own state blob inside a VST3 host's state (its IComponent part, base64). */
     std::unique_ptr<juce::XmlElement> pluginXmlIn (const juce::MemoryBlock& hostState);
 

@@ -3,6 +3,8 @@
 #include "AllocationCounter.h"
 
 #include <cerrno>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <new>
@@ -29,11 +31,35 @@ namespace
 
     thread_local bool counting = false;
     thread_local std::size_t allocations = 0;
+    thread_local const void* library = nullptr; // base address, or null for every allocation
+    thread_local bool lookingUp = false;
+
+    bool calledFromLibrary() noexcept
+    {
+        void* frames[64];
+        const int n = backtrace (frames, 64);
+        for (int i = 0; i < n; ++i)
+        {
+            Dl_info info {};
+            if (dladdr (frames[i], &info) != 0 && info.dli_fbase == library)
+                return true;
+        }
+        return false;
+    }
 
     inline void noteAllocation() noexcept
     {
-        if (counting)
+        if (! counting || lookingUp)
+            return;
+        if (library == nullptr)
+        {
             ++allocations;
+            return;
+        }
+        lookingUp = true;
+        if (calledFromLibrary())
+            ++allocations;
+        lookingUp = false;
     }
 
     void* allocateOrThrow (std::size_t size)
@@ -53,11 +79,26 @@ namespace
 
 AllocationCounter::AllocationCounter()
 {
+    library = nullptr;
     allocations = 0;
     counting = true;
 }
 
-AllocationCounter::~AllocationCounter() { counting = false; }
+AllocationCounter::AllocationCounter (const void* addressInLibrary)
+{
+    Dl_info info {};
+    library = dladdr (addressInLibrary, &info) != 0 ? info.dli_fbase : nullptr;
+    void* frames[4];
+    backtrace (frames, 4); // its first call loads the unwinder, which allocates
+    allocations = 0;
+    counting = true;
+}
+
+AllocationCounter::~AllocationCounter()
+{
+    counting = false;
+    library = nullptr;
+}
 
 std::size_t AllocationCounter::count() const { return allocations; }
 

@@ -8,6 +8,9 @@ class AllocationCounter
 {
 public:
     AllocationCounter();
+    /** Counts only allocations made from code in the shared library that holds this address
+        (a plug-in loaded by a host, say), directly or through calls it made. */
+    explicit AllocationCounter (const void* addressInLibrary);
     ~AllocationCounter();
 
     std::size_t count() const;

@@ -1,6 +1,10 @@
 // Many MIDI files in one command, and one render longer than a render held in memory could be.
 #include "ToolTestSupport.h"
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace toolTest;
 
 namespace
@@ -139,4 +143,54 @@ TEST (LongRender, ARenderPastHalfAnHourKeepsItsLengthAndIsTrimmedAtItsEnd)
     ASSERT_TRUE (reader->read (&hit, 0, 800, onset - 400, true, true));
     EXPECT_LT (peak (hit, 0, 400), 1.0e-4f) << "silence before the second hit";
     EXPECT_GT (peak (hit, 400, 800), 0.01f);
+}
+
+TEST (InterruptedRender, SigintPartWayLeavesNoTemporaryAndNoOutput)
+{
+    // Ten minutes of hits with stems, alone and as a batch of two: long enough to be stopped
+    // while the files are being written.
+    const auto folder = scratchFolder();
+    juce::MidiMessageSequence track;
+    for (int i = 0; i < 1200; ++i)
+    {
+        auto on = juce::MidiMessage::noteOn (10, 36 + i % 12, (juce::uint8) 100);
+        on.setTimeStamp (i * 480.0);
+        track.addEvent (on);
+    }
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    writeMidi (folder.getChildFile ("a.mid"), midi);
+    writeMidi (folder.getChildFile ("b.mid"), midi);
+
+    for (const auto& args : { std::vector<std::string> { "midi", "a.mid", "-o", "out.wav", "--stems", "stems" },
+                              std::vector<std::string> { "midi", "a.mid", "b.mid", "-o", "batch", "--stems", "batch" } })
+    {
+        SCOPED_TRACE (args[2]);
+        const pid_t child = fork();
+        ASSERT_GE (child, 0);
+        if (child == 0)
+        {
+            std::vector<char*> argv { const_cast<char*> (ODACHRON_RENDER_TOOL) };
+            for (const auto& a : args)
+                argv.push_back (const_cast<char*> (a.c_str()));
+            argv.push_back (nullptr);
+            if (chdir (folder.getFullPathName().toRawUTF8()) == 0)
+                execv (ODACHRON_RENDER_TOOL, argv.data());
+            _exit (127);
+        }
+        const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+        while (folder.findChildFiles (juce::File::findFiles, true, ".*.tmp").isEmpty()
+               && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        kill (child, SIGINT);
+
+        int status = 0;
+        ASSERT_EQ (waitpid (child, &status, 0), child);
+        ASSERT_TRUE (WIFSIGNALED (status)) << "the render ended before the signal: exit " << WEXITSTATUS (status);
+        EXPECT_EQ (WTERMSIG (status), SIGINT);
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, true, "*.wav").size(), 0);
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, true, ".*").size(), 0) << "a temporary was left";
+    }
 }

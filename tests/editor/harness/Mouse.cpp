@@ -27,6 +27,11 @@ namespace guiTest
         send (target, localPoint, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
     }
 
+    void mouseDrag (juce::Component& target, juce::Point<int> localPoint)
+    {
+        send (target, localPoint, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    }
+
     void mouseUp (juce::Component& target, juce::Point<int> localPoint)
     {
         send (target, localPoint, {});

@@ -10,6 +10,8 @@ namespace guiTest
     void mouseMove (juce::Component& target, juce::Point<int> localPoint);
     void mouseDown (juce::Component& target, juce::Point<int> localPoint);
     void mouseUp (juce::Component& target, juce::Point<int> localPoint);
+    /** The mouse moved to localPoint with the left button held (after a mouseDown). */
+    void mouseDrag (juce::Component& target, juce::Point<int> localPoint);
 
     /** Press and release at localPoint, or at the centre of target. */
     void click (juce::Component& target, juce::Point<int> localPoint);

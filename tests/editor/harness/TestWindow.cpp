@@ -11,7 +11,13 @@ namespace guiTest
         window.setOpaque (true);
         window.addAndMakeVisible (content);
         content.setTopLeftPosition (0, 0);
-        window.setSize (juce::jmax (1, content.getWidth()), juce::jmax (1, content.getHeight()));
+        window.childBoundsChanged (&content);
+    }
+
+    void TestWindow::Frame::childBoundsChanged (juce::Component* child)
+    {
+        const auto drawn = child->getBoundsInParent();
+        setSize (juce::jmax (1, drawn.getRight()), juce::jmax (1, drawn.getBottom()));
     }
 
     TestWindow::~TestWindow()
@@ -57,8 +63,11 @@ namespace guiTest
     {
         if (! component.isShowing())
             return false;
-        const auto onScreen = grabScreen (component.getScreenBounds());
-        const auto drawn = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+        // A window larger than the screen (the editor at a high zoom) is compared where it shows.
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+        const auto visible = component.getScreenBounds().getIntersection (screen);
+        const auto onScreen = grabScreen (visible);
+        const auto drawn = component.createComponentSnapshot (component.getLocalArea (nullptr, visible), true, 1.0f);
         if (! onScreen.isValid() || onScreen.getBounds() != drawn.getBounds())
             return false;
 

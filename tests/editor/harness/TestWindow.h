@@ -4,8 +4,8 @@
 
 namespace guiTest
 {
-    /** A real top-level X window holding one component at its top left, sized to it, as a host
-        holds an editor. The content stays owned by the caller and is taken out of the window
+    /** A real top-level X window holding one component at its top left, sized to it (as drawn,
+        with its transform) and following its size, as a host holds an editor. The content stays owned by the caller and is taken out of the window
         when this is destroyed. */
     class TestWindow
     {
@@ -33,6 +33,7 @@ namespace guiTest
         struct Frame : juce::Component
         {
             void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+            void childBoundsChanged (juce::Component* child) override;
         };
 
         juce::Component& content;
