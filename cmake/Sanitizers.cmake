@@ -7,14 +7,23 @@
 # Included before any target exists, so that every target gets the flags.
 option(ODACHRON_SANITIZE "Build everything with ASan and UBSan (clang)" OFF)
 option(ODACHRON_BUILD_FUZZERS "Build the libFuzzer programs (clang)" OFF)
+option(ODACHRON_TSAN "Build with ThreadSanitizer (clang); CI builds only the threads test with it" OFF)
 
-if((ODACHRON_SANITIZE OR ODACHRON_BUILD_FUZZERS) AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(FATAL_ERROR "ODACHRON_SANITIZE and ODACHRON_BUILD_FUZZERS need clang (CC=clang CXX=clang++)")
+if((ODACHRON_SANITIZE OR ODACHRON_BUILD_FUZZERS OR ODACHRON_TSAN) AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ODACHRON_SANITIZE, ODACHRON_BUILD_FUZZERS and ODACHRON_TSAN need clang (CC=clang CXX=clang++)")
+endif()
+if(ODACHRON_TSAN AND (ODACHRON_SANITIZE OR ODACHRON_BUILD_FUZZERS))
+    message(FATAL_ERROR "ODACHRON_TSAN goes in a build folder of its own")
 endif()
 
 # The targets' GCC-only warning switches (-Wno-dangling-pointer) mean nothing to clang.
-if(ODACHRON_SANITIZE OR ODACHRON_BUILD_FUZZERS)
+if(ODACHRON_SANITIZE OR ODACHRON_BUILD_FUZZERS OR ODACHRON_TSAN)
     add_compile_options(-Wno-unknown-warning-option)
+endif()
+
+if(ODACHRON_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g1)
+    add_link_options(-fsanitize=thread)
 endif()
 
 if(ODACHRON_SANITIZE)
@@ -40,6 +49,6 @@ function(odachron_adjust_instrumented_targets)
         set_target_properties(TaborixOdachron_Standalone PROPERTIES EXCLUDE_FROM_ALL TRUE)
     endif()
 endfunction()
-if(ODACHRON_SANITIZE OR ODACHRON_BUILD_FUZZERS)
+if(ODACHRON_SANITIZE OR ODACHRON_BUILD_FUZZERS OR ODACHRON_TSAN)
     cmake_language(DEFER CALL odachron_adjust_instrumented_targets)
 endif()

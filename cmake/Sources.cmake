@@ -219,6 +219,7 @@ set(ODACHRON_BENCHMARK_SOURCES
     bench/CrowdedMidiBenchmark.cpp
     bench/DemoBenchmark.cpp
     bench/EditorPreviewBenchmarks.cpp
+    bench/EditorRepaintBenchmark.cpp
     bench/EngineBenchmarks.cpp)
 
 # Folders whose every .cpp and .h must be in one of the lists above (checked by "layering").

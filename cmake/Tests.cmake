@@ -197,5 +197,10 @@ foreach(set IN ITEMS sse2 avx2)
     endforeach()
 endforeach()
 
+# Three threads on one processor: the editor, audio blocks and a host saving and restoring
+# state. Also built alone with ThreadSanitizer in CI (.ci/tsan).
+odachron_add_test_program(threads LAYER editor WINDOWS SOURCES
+    threads/StateAcrossThreadsTest.cpp)
+
 include(HostTests)
 include(Layering)

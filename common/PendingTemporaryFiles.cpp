@@ -18,10 +18,12 @@ namespace
     };
 
     // Slots come in chunks made when the ones before are full and never freed, so a signal
-    // handler can walk them at any moment: a batch render has many files pending at once.
+    // handler can walk them at any moment: a batch render has many files pending at once. The
+    // first chunk is static, so a plug-in that its host unloads leaves no block behind.
     constexpr size_t slotsPerChunk = 32;
     using Chunk = std::array<Slot, slotsPerChunk>;
-    std::array<std::atomic<Chunk*>, 64> chunks {};
+    Chunk firstChunk;
+    std::array<std::atomic<Chunk*>, 64> chunks { &firstChunk };
 
     Chunk* chunkAt (size_t index)
     {

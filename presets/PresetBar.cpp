@@ -59,8 +59,14 @@ void PresetBar::resized()
 
 void PresetBar::showPresetMenu()
 {
-    const auto names = manager.listPresets();
+    const auto listing = manager.listing();
+    const auto& names = listing.names;
     auto menu = buildPresetMenu (names, manager.currentName());
+    const auto notes = listing.notes();
+    if (! notes.isEmpty())
+        menu.addSeparator();
+    for (int i = 0; i < notes.size(); ++i)
+        menu.addItem (names.size() + 1 + i, notes[i], false, false);
 
     // The menu may outlive the bar and the editor's look and feel: the host can close the editor
     // while it is open. Its callback keeps a look and feel of its own alive until it is gone.

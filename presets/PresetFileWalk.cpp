@@ -21,42 +21,75 @@ namespace
         int entries = walkLimits::maxEntries;
     };
 
-    /** chain holds the real paths of directory and of every directory above it on the way down
-        from the root: entering one of those again would go round a link cycle. */
-    void walk (const juce::File& directory, const juce::String& wildcard, bool ignoreCase, int depth,
-               std::set<std::string>& chain, Budget& budget, juce::Array<juce::File>& found)
+    struct Walk
     {
-        if (depth > walkLimits::maxDepth || budget.directories <= 0)
-            return;
-        const auto real = realPath (directory);
-        if (real.empty() || ! chain.insert (real).second)
-            return;
-        --budget.directories;
+        juce::String wildcard;
+        bool ignoreCase;
+        const juce::Array<juce::File>& skip;
+        Budget budget;
+        /** The real paths of the directory being read and of every directory above it on the
+            way down from the root: entering one of those again would go round a link cycle. */
+        std::set<std::string> chain;
+        FileWalk result;
 
-        juce::Array<juce::File> children;
-        for (const auto& entry : juce::RangedDirectoryIterator (directory, false, "*", juce::File::findFilesAndDirectories))
+        /** The directory's children that juce::File can name, sorted. */
+        juce::Array<juce::File> childrenOf (const juce::File& directory)
         {
-            if (--budget.entries < 0)
-                break;
-            children.add (entry.getFile());
+            juce::Array<juce::File> children;
+            std::error_code error;
+            const auto options = std::filesystem::directory_options::skip_permission_denied;
+            for (std::filesystem::directory_iterator it (directory.getFullPathName().toStdString(), options, error), end;
+                 ! error && it != end; it.increment (error))
+            {
+                if (--budget.entries < 0)
+                {
+                    result.cut = true;
+                    break;
+                }
+                const std::string name = it->path().filename().native();
+                if (! juce::CharPointer_UTF8::isValidString (name.data(), (int) name.size()))
+                {
+                    ++result.unreadableNames;
+                    continue;
+                }
+                children.add (directory.getChildFile (juce::String::fromUTF8 (name.data(), (int) name.size())));
+            }
+            children.sort();
+            return children;
         }
-        children.sort();
-        for (const auto& child : children)
+
+        void walk (const juce::File& directory, int depth)
         {
-            if (child.isDirectory())
-                walk (child, wildcard, ignoreCase, depth + 1, chain, budget, found);
-            else if (child.existsAsFile() && child.getFileName().matchesWildcard (wildcard, ignoreCase))
-                found.add (child);
+            if (depth > walkLimits::maxDepth || budget.directories <= 0)
+            {
+                result.cut = true;
+                return;
+            }
+            const auto real = realPath (directory);
+            if (real.empty() || ! chain.insert (real).second)
+                return;
+            --budget.directories;
+
+            for (const auto& child : childrenOf (directory))
+            {
+                if (child.isDirectory())
+                {
+                    if (! skip.contains (child))
+                        walk (child, depth + 1);
+                }
+                else if (child.existsAsFile() && child.getFileName().matchesWildcard (wildcard, ignoreCase))
+                {
+                    result.files.add (child);
+                }
+            }
+            chain.erase (real);
         }
-        chain.erase (real);
-    }
+    };
 }
 
-juce::Array<juce::File> findFilesFollowingLinks (const juce::File& root, const juce::String& wildcard)
+FileWalk findFilesFollowingLinks (const juce::File& root, const juce::String& wildcard, const juce::Array<juce::File>& skip)
 {
-    juce::Array<juce::File> found;
-    std::set<std::string> chain;
-    Budget budget;
-    walk (root, wildcard, ! juce::File::areFileNamesCaseSensitive(), 0, chain, budget, found);
-    return found;
+    Walk walk { wildcard, ! juce::File::areFileNamesCaseSensitive(), skip, {}, {}, {} };
+    walk.walk (root, 0);
+    return walk.result;
 }

@@ -42,7 +42,14 @@ bool PresetManager::savePreset (const juce::String& name)
 bool PresetManager::loadPreset (const juce::String& name)
 {
     const auto file = presetFileFor (presetsFolder(), name, extension);
-    return file.existsAsFile() && loadPresetFile (file, name);
+    if (file.existsAsFile() && loadPresetFile (file, name))
+        return true;
+    if (const auto* preset = builtInPreset (name))
+    {
+        applyState (factoryPresetState (*preset), name);
+        return true;
+    }
+    return false;
 }
 
 bool PresetManager::loadPresetFile (const juce::File& file, const juce::String& name)
@@ -51,10 +58,15 @@ bool PresetManager::loadPresetFile (const juce::File& file, const juce::String& 
     if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
         return false;
 
-    const std::scoped_lock lock (stateHandOver);
-    common::applyParameterState (state, juce::ValueTree::fromXml (*xml));
-    setCurrentName (name);
+    applyState (juce::ValueTree::fromXml (*xml), name);
     return true;
+}
+
+void PresetManager::applyState (const juce::ValueTree& document, const juce::String& name)
+{
+    const std::scoped_lock lock (stateHandOver);
+    common::applyParameterState (state, document);
+    setCurrentName (name);
 }
 
 bool PresetManager::deletePreset (const juce::String& name)
@@ -79,18 +91,49 @@ bool PresetManager::presetExists (const juce::String& name) const
     return presetFileFor (presetsFolder(), name, extension).existsAsFile();
 }
 
-juce::StringArray PresetManager::listPresets() const
+juce::StringArray PresetManager::Listing::notes() const
+{
+    juce::StringArray lines;
+    if (cut)
+        lines.add ("(not every preset is listed: too many files or folders)");
+    if (unreadableNames > 0)
+        lines.add (unreadableNames == 1
+                       ? juce::String ("(1 file or folder is not listed: its name is not valid UTF-8)")
+                       : "(" + juce::String (unreadableNames) + " files or folders are not listed: their names are not valid UTF-8)");
+    return lines;
+}
+
+PresetManager::Listing PresetManager::listing() const
 {
     const auto root = presetsFolder();
-    juce::StringArray names;
-    for (const auto& file : findFilesFollowingLinks (root, "*" + extension))
+    const auto factoryFolder = root.getChildFile (factoryFolderName);
+    Listing result;
+    auto addNames = [&] (const FileWalk& walk, juce::StringArray& names)
     {
-        const auto folder = file.getParentDirectory().getRelativePathFrom (root).replaceCharacter ('\\', '/');
-        const auto base = file.getFileNameWithoutExtension();
-        names.add (folder.isEmpty() || folder == "." ? base : folder + "/" + base);
-    }
-    names.sort (true);
-    return names;
+        for (const auto& file : walk.files)
+        {
+            const auto folder = file.getParentDirectory().getRelativePathFrom (root).replaceCharacter ('\\', '/');
+            const auto base = file.getFileNameWithoutExtension();
+            names.addIfNotAlreadyThere (folder.isEmpty() || folder == "." ? base : folder + "/" + base);
+        }
+        result.cut = result.cut || walk.cut;
+        result.unreadableNames += walk.unreadableNames;
+    };
+
+    // The factory folder has a walk of its own, so no number of the user's folders hides it.
+    juce::StringArray factory;
+    for (const auto& preset : factoryPresets)
+        factory.add (juce::String (factoryFolderName) + "/" + preset.name);
+    addNames (findFilesFollowingLinks (factoryFolder, "*" + extension), factory);
+    factory.sort (true);
+
+    juce::StringArray user;
+    addNames (findFilesFollowingLinks (root, "*" + extension, { factoryFolder }), user);
+    user.sort (true);
+
+    result.names = factory;
+    result.names.addArray (user);
+    return result;
 }
 
 juce::StringArray PresetManager::listFolders() const
@@ -129,44 +172,47 @@ void PresetManager::loadInit()
     setCurrentName ("Init");
 }
 
-void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& presets, int version)
+const FactoryPreset* PresetManager::builtInPreset (const juce::String& name) const
+{
+    for (const auto& preset : factoryPresets)
+        if (name == juce::String (factoryFolderName) + "/" + preset.name)
+            return &preset;
+    return nullptr;
+}
+
+juce::ValueTree PresetManager::factoryPresetState (const FactoryPreset& preset) const
 {
     static const juce::Identifier idProperty ("id"), valueProperty ("value"), versionProperty ("factoryVersion");
 
-    // Every parameter at its default: built only once a preset needs writing, as it searches
-    // the state for each parameter.
-    juce::ValueTree base;
-    auto defaultState = [&]
-    {
-        if (! base.isValid())
-        {
-            base = state.copyState();
-            for (auto* parameter : processor.getParameters())
-                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                    if (auto child = base.getChildWithProperty (idProperty, ranged->paramID); child.isValid())
-                        child.setProperty (valueProperty, ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
-        }
-        return base.createCopy();
-    };
+    auto tree = state.copyState();
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (auto child = tree.getChildWithProperty (idProperty, ranged->paramID); child.isValid())
+                child.setProperty (valueProperty, ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+    for (const auto& value : preset.values)
+        if (auto child = tree.getChildWithProperty (idProperty, juce::String (value.paramId)); child.isValid())
+            child.setProperty (valueProperty, value.value, nullptr);
+    tree.setProperty (versionProperty, factoryVersion, nullptr);
+    return tree;
+}
 
+void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& presets, int version)
+{
+    factoryPresets = presets;
+    factoryVersion = version;
+
+    // A start that could not write them all (a full disk) writes the rest at the next start.
     const auto folder = presetsFolder().getChildFile (factoryFolderName);
     common::createFolderInHome (folder);
-
-    for (const auto& preset : presets)
+    for (const auto& preset : factoryPresets)
     {
         const auto file = folder.getChildFile (juce::String (preset.name) + extension);
         if (file.existsAsFile())
             if (const auto existing = parseGuardedXmlFile (file))
-                if (existing->getIntAttribute (versionProperty, 0) >= version)
+                if (existing->getIntAttribute ("factoryVersion", 0) >= version)
                     continue;
 
-        auto tree = defaultState();
-        for (const auto& value : preset.values)
-            if (auto child = tree.getChildWithProperty (idProperty, juce::String (value.paramId)); child.isValid())
-                child.setProperty (valueProperty, value.value, nullptr);
-        tree.setProperty (versionProperty, version, nullptr);
-
-        if (const auto xml = tree.createXml())
+        if (const auto xml = factoryPresetState (preset).createXml())
             writeXmlAtomically (*xml, file);
     }
 }

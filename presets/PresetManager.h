@@ -30,11 +30,29 @@ public:
     bool deleteCurrentPreset();
     /** True when a file of that name exists. */
     bool presetExists (const juce::String& name) const;
-    juce::StringArray listPresets() const;
+    /** Every preset name, with what the listing had to leave out. */
+    struct Listing
+    {
+        juce::StringArray names;
+        /** True when the folders held more than a listing looks through (see walkLimits). */
+        bool cut = false;
+        /** Preset files and folders left out because their names are not UTF-8. */
+        int unreadableNames = 0;
+
+        /** What the listing left out, one line each in parentheses; empty when nothing. */
+        juce::StringArray notes() const;
+    };
+    /** The factory presets first, every one of them whether or not its file is there, then the
+        user's; each part sorted ignoring case. */
+    Listing listing() const;
+    juce::StringArray listPresets() const { return listing().names; }
     juce::StringArray listFolders() const;
     void loadNext();
     void loadPrevious();
     void loadInit();
+    /** Writes the factory presets that are missing or older than version, and keeps them: a
+        factory preset loads from this built-in data when its file is missing or unreadable
+        (a read-only or full disk), so it can always be listed and loaded. */
     void installFactoryPresets (const std::vector<FactoryPreset>& presets, int version);
 
     /** The current preset's name ("Init" when nothing is loaded) and whether it is on disk. Any
@@ -62,5 +80,13 @@ public:
     juce::String extension;
 
 private:
+    /** The state a factory preset's file holds: every parameter at its default, then the
+        preset's values, and its version. */
+    juce::ValueTree factoryPresetState (const FactoryPreset& preset) const;
+    const FactoryPreset* builtInPreset (const juce::String& name) const;
+    void applyState (const juce::ValueTree& document, const juce::String& name);
+
     CurrentPreset current;
+    std::vector<FactoryPreset> factoryPresets;
+    int factoryVersion = 0;
 };

@@ -206,21 +206,28 @@ TEST_F (PresetBarTest, MenuListsTheFactoryPresetsInTheirFolderWithTheCurrentOneT
         EXPECT_EQ (entries[0].submenu[i].ticked, i == 3) << entries[0].submenu[i].text;
 }
 
-TEST_F (PresetBarTest, MenuWithoutPresetFilesHoldsOnlyTheDisabledPlaceholder)
+TEST_F (PresetBarTest, WithoutPresetFilesTheMenuStillOffersTheFactoryPresets)
 {
     presetsFolder().deleteRecursively();
-    const auto entries = entriesOf (buildPresetMenu (presets().listPresets(), presets().currentName()));
+    auto entries = entriesOf (buildPresetMenu (presets().listPresets(), presets().currentName()));
+    ASSERT_EQ (entries.size(), 1u);
+    EXPECT_EQ (entries[0].text, "Factory");
+    ASSERT_EQ (entries[0].submenu.size(), (size_t) factoryNames.size());
+
+    // Chosen in the open menu, a factory preset loads from the plug-in's own data.
+    ASSERT_NE (clickAndWaitForModal (bar->nameButton), nullptr);
+    finishTopModal (entries[0].submenu[3].id);
+    EXPECT_EQ (shownName(), "Factory/Gated Hits");
+    EXPECT_FLOAT_EQ (processor->valueTreeState.getParameter ("reverbGate")->convertFrom0to1 (
+                         processor->valueTreeState.getParameter ("reverbGate")->getValue()),
+                     350.0f);
+
+    // With nothing at all to list, only the disabled placeholder.
+    entries = entriesOf (buildPresetMenu ({}, "Init"));
     ASSERT_EQ (entries.size(), 1u);
     EXPECT_EQ (entries[0].text, "(no saved presets yet)");
     EXPECT_FALSE (entries[0].enabled);
     EXPECT_FALSE (entries[0].ticked);
-
-    // The menu still opens, and finishing it with the placeholder's ID loads nothing.
-    const auto before = stateXml();
-    ASSERT_NE (clickAndWaitForModal (bar->nameButton), nullptr);
-    finishTopModal (entries[0].id);
-    EXPECT_EQ (presets().currentName(), "Init");
-    EXPECT_EQ (stateXml(), before);
 }
 
 TEST_F (PresetBarTest, MenuGroupsEachRunOfAFolderAndTicksInsideSubmenus)

@@ -1,7 +1,13 @@
 // A host that breaks the rules, through the built bundles: sample rates no engine can run at,
-// VST3 blocks longer than it prepared for.
+// VST3 blocks longer than it prepared for, VST3 outputs without channels.
 #include "host/BundleHost.h"
 #include "support/BufferMeasures.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow" // in the VST3 SDK's own headers
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#pragma GCC diagnostic pop
 
 #include <gtest/gtest.h>
 
@@ -22,15 +28,6 @@ namespace
         for (const int note : padNotes)
             midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 120), 0);
         return midi;
-    }
-
-    bool allFinite (const juce::AudioBuffer<float>& audio)
-    {
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-                if (! std::isfinite (audio.getSample (ch, i)))
-                    return false;
-        return true;
     }
 
     class HostMisuse : public ::testing::TestWithParam<Format>
@@ -99,6 +96,108 @@ TEST_P (HostMisuse, ABlockLongerThanPreparedCorruptsNothing)
         EXPECT_GT (peak (buffer, length - blockSize), 1.0e-3f) << length << ": the block plays to its end";
     }
     EXPECT_GT (play(), 1.0e-2f) << "blocks of the prepared length play on";
+}
+
+namespace
+{
+    /** The bundle's VST3 interfaces, as a host other than JUCE's sees them. */
+    struct Vst3Interfaces : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            component = client.getIComponentPtr();
+            if (component != nullptr)
+                component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, (void**) &processor);
+        }
+
+        ~Vst3Interfaces() override
+        {
+            if (processor != nullptr)
+                processor->release();
+        }
+
+        Steinberg::Vst::IComponent* component = nullptr;
+        Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    };
+
+    /** Every output bus of the bundle with real channels, as a correct host gives them. */
+    struct HostOutputs
+    {
+        explicit HostOutputs (int numBuses) : audio (2 * numBuses, blockSize), buses ((size_t) numBuses)
+        {
+            for (int bus = 0; bus < numBuses; ++bus)
+            {
+                pointers.push_back (audio.getWritePointer (2 * bus));
+                pointers.push_back (audio.getWritePointer (2 * bus + 1));
+            }
+            for (int bus = 0; bus < numBuses; ++bus)
+            {
+                buses[(size_t) bus].numChannels = 2;
+                buses[(size_t) bus].channelBuffers32 = pointers.data() + 2 * bus;
+            }
+        }
+
+        juce::AudioBuffer<float> audio;
+        std::vector<float*> pointers;
+        std::vector<Steinberg::Vst::AudioBusBuffers> buses;
+    };
+
+    Steinberg::Vst::ProcessData processData (Steinberg::Vst::AudioBusBuffers* outputs, int numOutputs)
+    {
+        Steinberg::Vst::ProcessData data;
+        data.processMode = Steinberg::Vst::kRealtime;
+        data.symbolicSampleSize = Steinberg::Vst::kSample32;
+        data.numSamples = blockSize;
+        data.numOutputs = numOutputs;
+        data.outputs = outputs;
+        return data;
+    }
+}
+
+// The calls a VST3 host makes straight to the component, with what a broken host sends.
+class HostMisuseVst3 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::String error;
+        plugin = bundleHost::load (Format::vst3, sampleRate, blockSize, error);
+        ASSERT_NE (plugin, nullptr) << error;
+        bundleHost::prepare (*plugin, sampleRate, blockSize);
+        plugin->getExtensions (vst3);
+        ASSERT_NE (vst3.processor, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (plugin != nullptr)
+            plugin->releaseResources();
+    }
+
+    int numBuses() const { return plugin->getBusCount (false); }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    Vst3Interfaces vst3;
+};
+
+// A host's process call whose buses carry no channels, or that has no buses at all, gets
+// silence back; JUCE's own VST3 host, given an AudioBuffer without channels, hands the plug-in
+// pointers from past that buffer's channel list instead (HostBufferMapper), which no plug-in
+// can survive.
+TEST_F (HostMisuseVst3, OutputsWithoutChannelsAreRefusedSafely)
+{
+    std::vector<Steinberg::Vst::AudioBusBuffers> empty ((size_t) numBuses());
+    for (auto& bus : empty)
+        bus.numChannels = 0;
+    auto noChannels = processData (empty.data(), numBuses());
+    EXPECT_EQ (vst3.processor->process (noChannels), Steinberg::kResultTrue);
+    auto noBuses = processData (nullptr, 0);
+    EXPECT_EQ (vst3.processor->process (noBuses), Steinberg::kResultTrue);
+
+    HostOutputs outputs (numBuses());
+    auto good = processData (outputs.buses.data(), numBuses());
+    EXPECT_EQ (vst3.processor->process (good), Steinberg::kResultTrue);
+    EXPECT_TRUE (allFinite (outputs.audio));
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostMisuse, ::testing::Values (Format::vst3, Format::lv2),

@@ -1,4 +1,6 @@
 #include "PresetFixture.h"
+#include "presets/PresetFileWalk.h"
+#include "support/FileSizeLimit.h"
 
 namespace
 {
@@ -149,4 +151,66 @@ TEST_F (FactoryPresets, EntriesFollowTheListedOrder)
                             "swellTone=30 swellRiser=60 swellLength=3 odaikoTune=45 odaikoBody=2500 reverbSize=90");
     EXPECT_EQ (entries (6), "odaikoSpace=60 nagadoSpace=60 okedoSpace=60 ensembleSpace=60 impactSpace=65 "
                             "reverbSize=90 reverbGate=350 reverbReturn=75");
+}
+
+TEST_F (FactoryPresets, StayListedFirstAndLoadableWhenTheirFilesCannotBeWrittenAndTheNextStartWritesThem)
+{
+    // Loaded from their files, for comparison.
+    std::map<juce::String, juce::String> fromFiles;
+    for (const auto& name : factoryNames)
+    {
+        ASSERT_TRUE (presets().loadPreset ("Factory/" + name));
+        fromFiles[name] = processor->valueTreeState.copyState().toXmlString();
+    }
+
+    // A first start on a full disk writes nothing.
+    processor.reset();
+    productFolder().deleteRecursively();
+    {
+        const FileSizeLimit fullDisk;
+        ASSERT_TRUE (fullDisk.applied());
+        startProcessor (false);
+    }
+    presets().savePreset ("A user preset");
+    EXPECT_FALSE (factoryFile (factoryFolder(), "Roll Builder").exists());
+
+    const auto names = presets().listPresets();
+    ASSERT_GE (names.size(), factoryNames.size());
+    for (int i = 0; i < factoryNames.size(); ++i)
+        EXPECT_TRUE (names[i].startsWith ("Factory/")) << names[i];
+    for (const auto& name : factoryNames)
+    {
+        SCOPED_TRACE (name);
+        presets().loadInit();
+        ASSERT_TRUE (presets().loadPreset ("Factory/" + name));
+        EXPECT_EQ (presets().currentName(), "Factory/" + name);
+        EXPECT_EQ (processor->valueTreeState.copyState().toXmlString(), fromFiles[name]);
+    }
+
+    // The next start finishes the job.
+    startProcessor (false);
+    for (const auto& name : factoryNames)
+    {
+        const auto xml = juce::parseXML (factoryFile (factoryFolder(), name));
+        ASSERT_NE (xml, nullptr) << name;
+        EXPECT_EQ (xml->getIntAttribute ("factoryVersion"), 3);
+        EXPECT_EQ (xml->getNumChildElements(), 172);
+    }
+}
+
+TEST_F (FactoryPresets, NoNumberOfUserFoldersHidesThemAndACutListingSaysSo)
+{
+    // More folders than a listing enters, all sorting before "Factory".
+    for (int i = 0; i <= walkLimits::maxDirectories; ++i)
+        ASSERT_TRUE (presetsFolder().getChildFile ("A" + juce::String (i).paddedLeft ('0', 5)).createDirectory());
+    presets().savePreset ("A00000/first");
+
+    const auto listing = presets().listing();
+    EXPECT_TRUE (listing.cut);
+    ASSERT_GE (listing.names.size(), factoryNames.size());
+    for (int i = 0; i < factoryNames.size(); ++i)
+        EXPECT_TRUE (listing.names[i].startsWith ("Factory/")) << listing.names[i];
+    EXPECT_TRUE (listing.names.contains ("A00000/first"));
+    EXPECT_EQ (listing.notes(), juce::StringArray ("(not every preset is listed: too many files or folders)"));
+    EXPECT_TRUE (presets().loadPreset ("Factory/Roll Builder"));
 }

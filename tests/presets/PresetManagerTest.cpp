@@ -3,9 +3,11 @@
 class PresetManagerTest : public PresetFixture
 {
 protected:
-    /** An empty presets folder apart from the given presets, each saved with odaikoTune = its index + 40. */
+    /** An empty presets folder apart from the given presets, each saved with odaikoTune = its
+        index + 40, and a kit without factory presets. */
     void onlyPresets (const juce::StringArray& names)
     {
+        presets().installFactoryPresets ({}, processor->kit.factoryPresetVersion);
         factoryFolder().deleteRecursively();
         for (int i = 0; i < names.size(); ++i)
         {

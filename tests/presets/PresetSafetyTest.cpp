@@ -1,6 +1,7 @@
 #include "PresetFixture.h"
 #include "support/FileSizeLimit.h"
 
+#include <cstdio>
 #include <sys/stat.h>
 #include <future>
 #include <unistd.h>
@@ -214,4 +215,28 @@ TEST_F (PresetSafety, ListingStaysBoundedWhateverTheLinks)
     const auto names = withinSeconds (20, "listPresets", [this] { return presets().listPresets(); });
     EXPECT_TRUE (names.contains ("Factory/Trailer Taiko"));
     EXPECT_LE (names.size(), 20000);
+}
+
+TEST_F (PresetSafety, NamesThatAreNotUtf8AreLeftOutWithOneNote)
+{
+    // Raw bytes: juce::File can only name these garbled.
+    const auto folder = presetsFolder().getFullPathName().toStdString();
+    ASSERT_EQ (::mkdir ((folder + "/Bad\xff" "Folder").c_str(), 0755), 0);
+    for (const auto& path : { folder + "/Bad\xff" "Folder/inner.txodc", folder + "/Caf\xe9.txodc", folder + "/Cut\xc3.txodc" })
+    {
+        auto* file = std::fopen (path.c_str(), "w");
+        ASSERT_NE (file, nullptr);
+        std::fputs ("<?xml version=\"1.0\"?><TaborixOdachron/>", file);
+        std::fclose (file);
+    }
+    presets().savePreset (juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9")));
+
+    const auto listing = presets().listing();
+    EXPECT_EQ (listing.unreadableNames, 3);
+    EXPECT_FALSE (listing.cut);
+    EXPECT_EQ (listing.notes(), juce::StringArray ("(3 files or folders are not listed: their names are not valid UTF-8)"));
+    EXPECT_EQ (listing.names.size(), 9);
+    EXPECT_TRUE (listing.names.contains (juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9"))));
+    for (const auto& name : listing.names)
+        EXPECT_TRUE (presets().loadPreset (name)) << name;
 }

@@ -3,10 +3,9 @@
 #include "AllocationCounter.h"
 
 #include <cerrno>
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <new>
 
 extern "C"

@@ -9,7 +9,7 @@
 namespace
 {
     /** The editor drawn in this process after its first tick, with pad selected. */
-    juce::Image editorAsDrawnHere (const juce::String& preset, int pad)
+    juce::Image editorAsDrawnHere (const juce::String& preset, int pad, float scale = 1.0f)
     {
         KitProcessor processor;
         if (preset.isNotEmpty())
@@ -17,9 +17,9 @@ namespace
             EXPECT_TRUE (processor.presetManager.loadPreset (preset)) << preset;
         }
         KitEditor editor (processor);
-                editor.selectPad (pad);
+        editor.selectPad (pad);
         editor.poll();
-        return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        return editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
     }
 
     juce::int64 differingPixels (const juce::Image& a, const juce::Image& b)
@@ -29,6 +29,16 @@ namespace
             for (int x = 0; x < a.getWidth(); ++x)
                 count += a.getPixelAt (x, y).withAlpha (1.0f) != b.getPixelAt (x, y).withAlpha (1.0f) ? 1 : 0;
         return count;
+    }
+
+    /** How sharp a picture is: the summed brightness steps between neighbouring pixels. */
+    double edgeEnergy (const juce::Image& image)
+    {
+        double sum = 0.0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 1; x < image.getWidth(); ++x)
+                sum += std::abs (image.getPixelAt (x, y).getPerceivedBrightness() - image.getPixelAt (x - 1, y).getPerceivedBrightness());
+        return sum;
     }
 
     /** Runs the tool as on a machine without an X server. */
@@ -95,6 +105,10 @@ TEST (SnapshotCommand, RefusesBadArgumentsAndWritesNothing)
         { { "snapshot", "-o", "e.png", "--pad", "gong" }, 2, "unknown pad 'gong'" },
         { { "snapshot", "-o", "e.png", "--preset", "Factory/Nothing Here" }, 1, "unknown preset 'Factory/Nothing Here'" },
         { { "snapshot", "-o", "e.png", "--size", "2" }, 2, "unknown argument '--size'" },
+        { { "snapshot", "-o", "e.png", "--scale", "0.4" }, 2, "--scale must be a number from 0.5 to 2" },
+        { { "snapshot", "-o", "e.png", "--scale", "2.5" }, 2, "--scale must be a number from 0.5 to 2" },
+        { { "snapshot", "-o", "e.png", "--scale", "nan" }, 2, "--scale must be a number from 0.5 to 2" },
+        { { "snapshot", "-o", "e.png", "--scale", "x2" }, 2, "--scale must be a number from 0.5 to 2" },
     };
     const auto folder = toolTest::scratchFolder();
     for (const auto& c : cases)
@@ -104,4 +118,20 @@ TEST (SnapshotCommand, RefusesBadArgumentsAndWritesNothing)
         EXPECT_TRUE (run.output.contains (c.message)) << run.output;
         EXPECT_FALSE (folder.getChildFile ("e.png").exists()) << c.args.joinIntoString (" ");
     }
+}
+
+TEST (SnapshotCommand, AtScale2DrawsTheEditorAgainAtTwiceTheSizeSharperThanAnEnlargement)
+{
+    const auto folder = toolTest::scratchFolder();
+    const auto run = runWithoutDisplay (folder, { "snapshot", "-o", "big.png", "--scale", "2" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("2200 x 1564, O-daiko selected")) << run.output;
+    const auto big = juce::ImageFileFormat::loadFrom (folder.getChildFile ("big.png"));
+    ASSERT_EQ (big.getBounds(), juce::Rectangle<int> (0, 0, 2200, 1564));
+    EXPECT_EQ (differingPixels (big, editorAsDrawnHere ({}, 0, 2.0f)), 0);
+
+    // The 1x picture enlarged has softer edges than the one drawn at 2x.
+    const auto enlarged = editorAsDrawnHere ({}, 0).rescaled (2200, 1564, juce::Graphics::highResamplingQuality);
+    EXPECT_GT (differingPixels (big, enlarged), 100000);
+    EXPECT_GT (edgeEnergy (big), 1.15 * edgeEnergy (enlarged)); // measured 1.28
 }

@@ -43,8 +43,11 @@ int runPresetsCommand (const juce::StringArray& args)
     if (const int exit = checkArguments (args, "presets", "Lists the presets, as --preset takes them."); exit >= 0)
         return exit;
     KitProcessor processor;
-    for (const auto& name : processor.presetManager.listPresets())
+    const auto listing = processor.presetManager.listing();
+    for (const auto& name : listing.names)
         std::cout << name << "\n";
+    for (const auto& note : listing.notes())
+        std::cerr << "odachron-render presets: warning: " << note << "\n";
     return 0;
 }
 

@@ -10,13 +10,14 @@
 
 namespace
 {
-    /** The editor as it looks after its first tick with pad selected: preview drawn, no flash. */
-    juce::Image editorPicture (KitProcessor& processor, int pad)
+    /** The editor as it looks after its first tick with pad selected (preview drawn, no flash),
+        drawn again at scale: every line and letter at the new size, not an enlarged picture. */
+    juce::Image editorPicture (KitProcessor& processor, int pad, float scale)
     {
         KitEditor editor (processor);
-                editor.selectPad (pad);
+        editor.selectPad (pad);
         editor.poll();
-        return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        return editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
     }
 }
 
@@ -26,10 +27,11 @@ int runSnapshotCommand (const juce::StringArray& args)
         { "-o", true, "the PNG file to write; replaced only when complete" },
         { "--pad", true, "the selected pad: index (0 is the first), name or id (default 0)" },
         { "--preset", true, "a preset name as 'presets' lists it, or a preset file (default: Init)" },
+        { "--scale", true, "the size as a factor of the editor's own, 0.5 to 2 (default 1; 2 gives 2200 x 1564)" },
     };
     CommandLine line;
     if (const auto done = parseCommand (line, nullptr, args, options, "snapshot",
-                                        "snapshot -o <editor.png> [--pad <pad>] [--preset <name>]\n\n"
+                                        "snapshot -o <editor.png> [--pad <pad>] [--preset <name>] [--scale <factor>]\n\n"
                                         "Draws the plug-in's editor, with the pad selected and its preview\n"
                                         "rendered, into a PNG file. Needs no display."))
         return *done;
@@ -37,6 +39,11 @@ int runSnapshotCommand (const juce::StringArray& args)
     const auto output = line.value ("-o");
     if (! output || output->isEmpty())
         return reportError ("-o <editor.png> is required (try: odachron-render snapshot --help)", 2);
+
+    juce::String scaleError;
+    const auto scale = (float) numberOption (line, "--scale", 1.0, 0.5, 2.0, scaleError);
+    if (scaleError.isNotEmpty())
+        return reportError (scaleError, 2);
 
     KitProcessor processor;
     const auto padText = line.value ("--pad").value_or ("0");
@@ -47,7 +54,7 @@ int runSnapshotCommand (const juce::StringArray& args)
         if (const auto error = selectPreset (processor, *preset); error.isNotEmpty())
             return reportError (error);
 
-    const auto picture = editorPicture (processor, *pad);
+    const auto picture = editorPicture (processor, *pad, scale);
     juce::MemoryOutputStream png;
     if (! juce::PNGImageFormat().writeImageToStream (picture, png))
         return reportError ("cannot encode the picture as PNG");
