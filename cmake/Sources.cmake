@@ -166,6 +166,9 @@ set(ODACHRON_EDITOR_SOURCES
     editor/Palette.h
     editor/ScaledCallOutBox.h
     editor/ScaledCallOutBox.cpp
+    editor/StandaloneApp.cpp
+    editor/StandaloneSettings.h
+    editor/StandaloneSettings.cpp
     editor/ToggleListPopup.h
     editor/ToggleListPopup.cpp
     editor/WindowManagerAtoms.h
@@ -190,6 +193,8 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/ListingCommands.cpp
     tools/render/Main.cpp
     tools/render/MidiCommand.cpp
+    tools/render/NoteChoice.h
+    tools/render/NoteChoice.cpp
     tools/render/OutOfMemory.cpp
     tools/render/OutputChecks.h
     tools/render/OutputChecks.cpp
