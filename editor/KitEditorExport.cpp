@@ -4,12 +4,17 @@
 #include "common/HomeFolder.h"
 #include "common/WavFile.h"
 
+juce::File exportsFolderPath()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile (JucePlugin_Manufacturer)
+        .getChildFile (kitDefinition().name)
+        .getChildFile ("Exports");
+}
+
 juce::File exportsFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                      .getChildFile (JucePlugin_Manufacturer)
-                      .getChildFile (kitDefinition().name)
-                      .getChildFile ("Exports");
+    auto folder = exportsFolderPath();
     common::createFolderInHome (folder);
     return folder;
 }

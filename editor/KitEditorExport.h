@@ -12,6 +12,10 @@ namespace hitExport
 /** Documents/<maker>/<plug-in name>/Exports, created when missing. */
 juce::File exportsFolder();
 
+/** The same folder, named only: what the editor shows before anything is exported, so that
+    opening the window creates nothing in the user's documents. */
+juce::File exportsFolderPath();
+
 /** The file name of a pad's hit under a preset: the part of the preset name after its last "/",
     " - ", the pad name and ".wav", with what file systems reject taken out. */
 juce::String exportFileName (const juce::String& presetName, const juce::String& padName);

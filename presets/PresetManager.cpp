@@ -19,7 +19,8 @@ juce::File PresetManager::presetsFolder() const
                       .getChildFile (JucePlugin_Manufacturer)
                       .getChildFile (productName)
                       .getChildFile ("Presets");
-    common::createFolderInHome (folder);
+    if (writesFiles)
+        common::createFolderInHome (folder);
     return folder;
 }
 
@@ -200,6 +201,8 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
 {
     factoryPresets = presets;
     factoryVersion = version;
+    if (! writesFiles)
+        return;
 
     // A start that could not write them all (a full disk) writes the rest at the next start.
     const auto folder = presetsFolder().getChildFile (factoryFolderName);
