@@ -14,19 +14,10 @@ namespace
     /** A file of hits on the given notes, one every half second from start. */
     juce::MidiFile hitsFile (std::initializer_list<int> notes, double startSeconds = 0.0)
     {
-        juce::MidiMessageSequence track;
-        double seconds = startSeconds;
+        std::vector<std::pair<double, int>> hits;
         for (const int note : notes)
-        {
-            auto on = juce::MidiMessage::noteOn (10, note, (juce::uint8) 100);
-            on.setTimeStamp (seconds * 960.0); // 480 ticks per quarter at 120 bpm
-            track.addEvent (on);
-            seconds += 0.5;
-        }
-        juce::MidiFile file;
-        file.setTicksPerQuarterNote (480);
-        file.addTrack (track);
-        return file;
+            hits.emplace_back (startSeconds + 0.5 * (double) hits.size(), note);
+        return midiOfHits (hits);
     }
 
     juce::MemoryBlock bytesOf (const juce::File& file)
@@ -105,17 +96,7 @@ TEST (LongRender, ARenderPastHalfAnHourKeepsItsLengthAndIsTrimmedAtItsEnd)
     // Two Kachi hits 31 minutes apart at 8 kHz: past the half hour that once was the limit.
     const auto folder = scratchFolder();
     const double last = 31.0 * 60.0, rate = 8000.0;
-    juce::MidiMessageSequence track;
-    for (const double seconds : { 0.0, last })
-    {
-        auto on = juce::MidiMessage::noteOn (10, 43, (juce::uint8) 110);
-        on.setTimeStamp (seconds * 960.0);
-        track.addEvent (on);
-    }
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    writeMidi (folder.getChildFile ("long.mid"), midi);
+    writeMidi (folder.getChildFile ("long.mid"), midiOfHits ({ { 0.0, 43 }, { last, 43 } }));
 
     const auto run = runTool (folder, { "midi", "long.mid", "-o", "long.wav", "--sample-rate", "8000", "--format", "float32",
                                         "--tail-seconds", "3", "--preset", "Factory/Dark Impacts" });
@@ -150,16 +131,10 @@ TEST (InterruptedRender, SigintPartWayLeavesNoTemporaryAndNoOutput)
     // Ten minutes of hits with stems, alone and as a batch of two: long enough to be stopped
     // while the files are being written.
     const auto folder = scratchFolder();
-    juce::MidiMessageSequence track;
+    std::vector<std::pair<double, int>> hits;
     for (int i = 0; i < 1200; ++i)
-    {
-        auto on = juce::MidiMessage::noteOn (10, 36 + i % 12, (juce::uint8) 100);
-        on.setTimeStamp (i * 480.0);
-        track.addEvent (on);
-    }
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
+        hits.emplace_back (i * 0.5, 36 + i % 12);
+    const auto midi = midiOfHits (hits);
     writeMidi (folder.getChildFile ("a.mid"), midi);
     writeMidi (folder.getChildFile ("b.mid"), midi);
 

@@ -18,17 +18,7 @@ namespace
 
     juce::MidiFile hits (double lastSeconds = 0.5)
     {
-        juce::MidiMessageSequence track;
-        for (const double seconds : { 0.0, lastSeconds })
-        {
-            auto on = juce::MidiMessage::noteOn (10, 43, (juce::uint8) 110);
-            on.setTimeStamp (seconds * 960.0); // 480 ticks per quarter at 120 bpm
-            track.addEvent (on);
-        }
-        juce::MidiFile file;
-        file.setTicksPerQuarterNote (480);
-        file.addTrack (track);
-        return file;
+        return midiOfHits ({ { 0.0, 43 }, { lastSeconds, 43 } });
     }
 
     /** Every file under folder, hidden ones too, with its bytes. */

@@ -58,6 +58,23 @@ namespace toolTest
         ASSERT_TRUE (midi.writeTo (out, 1));
     }
 
+    /** A type 1 file at 480 ticks per quarter note and 120 bpm with a note-on (channel 10,
+        velocity 110) at each of the given times in seconds. */
+    inline juce::MidiFile midiOfHits (const std::vector<std::pair<double, int>>& secondsAndNotes)
+    {
+        juce::MidiMessageSequence track;
+        for (const auto& [seconds, note] : secondsAndNotes)
+        {
+            auto on = juce::MidiMessage::noteOn (10, note, (juce::uint8) 110);
+            on.setTimeStamp (seconds * 960.0);
+            track.addEvent (on);
+        }
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (480);
+        file.addTrack (track);
+        return file;
+    }
+
     struct Wav
     {
         juce::AudioBuffer<float> audio;
