@@ -2,16 +2,31 @@
 
 #include "editor/KitEditor.h"
 #include "common/HomeFolder.h"
+#include "common/StaleTemporaryFiles.h"
 #include "common/WavFile.h"
+
+namespace
+{
+    juce::File exportsFolderPath()
+    {
+        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+            .getChildFile (JucePlugin_Manufacturer)
+            .getChildFile (kitDefinition().name)
+            .getChildFile ("Exports");
+    }
+}
 
 juce::File exportsFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                      .getChildFile (JucePlugin_Manufacturer)
-                      .getChildFile (kitDefinition().name)
-                      .getChildFile ("Exports");
+    const auto folder = exportsFolderPath();
     common::createFolderInHome (folder);
     return folder;
+}
+
+void removeStaleExportTemporaries()
+{
+    if (const auto folder = exportsFolderPath(); folder.isDirectory())
+        staleTemporaryFiles::removeIn (folder);
 }
 
 juce::String exportFileName (const juce::String& presetName, const juce::String& padName)

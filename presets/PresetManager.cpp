@@ -3,6 +3,7 @@
 #include "common/AtomicFileWrite.h"
 #include "common/HomeFolder.h"
 #include "common/ParameterState.h"
+#include "common/StaleTemporaryFiles.h"
 #include "common/XmlGuard.h"
 #include "presets/PresetFileWalk.h"
 #include "presets/PresetName.h"
@@ -200,6 +201,9 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
 {
     factoryPresets = presets;
     factoryVersion = version;
+
+    // Saves that a killed program left unfinished leave their temporaries: gone at the next start.
+    staleTemporaryFiles::removeAmong (findFilesFollowingLinks (presetsFolder(), "*.tmp").files);
 
     // A start that could not write them all (a full disk) writes the rest at the next start.
     const auto folder = presetsFolder().getChildFile (factoryFolderName);
