@@ -88,10 +88,11 @@ def check_rf64(tool, folder):
     print(f"{summary}\n  {size / 1e9:.2f} GB, {frames} frames, header '{kind}', {seconds:.0f} s, {peak:.1f} MB peak resident")
 
     readers = []
-    sox = shutil.which("soxi")
-    if sox:
-        result = subprocess.run([sox, "-s", out], capture_output=True, text=True)
-        readers.append(("sox (soxi -s)", result.stdout.strip() or result.stderr.strip()))
+    if shutil.which("soxi") and shutil.which("sox"):
+        result = subprocess.run(["soxi", "-s", out], capture_output=True, text=True)
+        tail = subprocess.run(["sox", out, "-t", "f32", "-", "trim", f"{frames - 4800}s"], capture_output=True)
+        readers.append(("sox (soxi -s, then the last 4800 frames decoded)",
+                        (result.stdout.strip() or result.stderr.strip()) + f" frames; {len(tail.stdout) // 8} decoded"))
     try:
         import wave
         with wave.open(out, "rb") as w:

@@ -2,6 +2,7 @@
 // pad still strikes and renders. The sanitizer build's float-cast-overflow check is what makes
 // this bite: a NaN or an infinity turned into a sample count is undefined behaviour.
 #include "EngineRig.h"
+#include "support/BufferMeasures.h"
 
 #include <limits>
 
@@ -18,18 +19,6 @@ TEST (NonFiniteParameters, EveryPadStrikesAndRendersWithEveryValueNonFinite)
         for (int pad = 0; pad < kEnginePads; ++pad)
             rig.engine.triggerPad (pad, 0, true, 1.0f, 0.0f);
         rig.render (2048);
-    }
-}
-
-namespace
-{
-    bool allFinite (const juce::AudioBuffer<float>& audio)
-    {
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-                if (! std::isfinite (audio.getSample (ch, i)))
-                    return false;
-        return true;
     }
 }
 

@@ -30,15 +30,6 @@ namespace
         return midi;
     }
 
-    bool allFinite (const juce::AudioBuffer<float>& audio)
-    {
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-                if (! std::isfinite (audio.getSample (ch, i)))
-                    return false;
-        return true;
-    }
-
     class HostMisuse : public ::testing::TestWithParam<Format>
     {
     protected:

@@ -16,15 +16,6 @@ namespace
     constexpr int blockSize = 512;
     constexpr int padNotes[] { 36, 38, 40, 41, 43, 45, 47, 48 };
 
-    int nonFiniteSamples (const juce::AudioBuffer<float>& audio)
-    {
-        int count = 0;
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-                count += std::isfinite (audio.getSample (ch, i)) ? 0 : 1;
-        return count;
-    }
-
     class HostedNonFinite : public ::testing::TestWithParam<Format>
     {
     protected:
@@ -43,7 +34,8 @@ namespace
                 plugin->releaseResources();
         }
 
-        /** Runs one block, every pad struck at its start when hit; returns its non-finite samples. */
+        /** Runs one block, every pad struck at its start when hit; 1 when it held a sample that is
+            not a number, else 0. */
         int process (bool hit)
         {
             juce::MidiBuffer midi;
@@ -52,7 +44,7 @@ namespace
                     midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 120), 0);
             buffer.clear();
             plugin->processBlock (buffer, midi);
-            return nonFiniteSamples (buffer);
+            return allFinite (buffer) ? 0 : 1;
         }
 
         std::unique_ptr<juce::AudioPluginInstance> plugin;

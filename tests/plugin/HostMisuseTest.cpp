@@ -25,10 +25,8 @@ namespace
                 for (const auto& pad : processor.kit.pads)
                     midi.addEvent (juce::MidiMessage::noteOn (1, pad.defaultNote, (juce::uint8) 120), 0);
             processor.processBlock (buffer, midi);
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    if (! std::isfinite (buffer.getSample (ch, i)))
-                        return std::numeric_limits<float>::quiet_NaN();
+            if (! allFinite (buffer))
+                return std::numeric_limits<float>::quiet_NaN();
             loudest = std::max (loudest, peak (buffer));
         }
         return loudest;

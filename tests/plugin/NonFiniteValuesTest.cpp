@@ -1,6 +1,7 @@
 // A host that sends values that are not numbers, straight to the processor's parameters: each is
 // ignored, so every parameter, its raw value and the saved state keep what they held.
 #include "plugin/KitProcessor.h"
+#include "support/BufferMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,5 @@ TEST (NonFiniteValues, EveryParameterKeepsItsLastFiniteValue)
     for (const auto& pad : processor.kit.pads)
         midi.addEvent (juce::MidiMessage::noteOn (1, pad.defaultNote, (juce::uint8) 100), 0);
     processor.processBlock (buffer, midi);
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << "channel " << ch << " sample " << i;
+    EXPECT_TRUE (allFinite (buffer));
 }

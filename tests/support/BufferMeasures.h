@@ -41,3 +41,13 @@ inline int lastAbove (const juce::AudioBuffer<float>& audio, float threshold)
                 return i;
     return 0;
 }
+
+/** Whether every sample of every channel is a finite number. */
+inline bool allFinite (const juce::AudioBuffer<float>& audio)
+{
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            if (! std::isfinite (audio.getSample (ch, i)))
+                return false;
+    return true;
+}
