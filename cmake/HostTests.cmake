@@ -12,7 +12,8 @@ set(ODACHRON_HOST_TEST_FILES
     host/HostRestoreTest.cpp
     host/NonFiniteHostTest.cpp
     host/PluginIdentityTest.cpp
-    host/ProcessingHostTest.cpp)
+    host/ProcessingHostTest.cpp
+    host/StandaloneStartTest.cpp)
 list(TRANSFORM ODACHRON_HOST_TEST_FILES PREPEND "${CMAKE_SOURCE_DIR}/tests/" OUTPUT_VARIABLE ODACHRON_HOST_TEST_SOURCES)
 list(TRANSFORM ODACHRON_HOST_TEST_FILES PREPEND "tests/")
 list(APPEND ODACHRON_TEST_SOURCES_top ${ODACHRON_HOST_TEST_FILES})
@@ -40,7 +41,9 @@ target_compile_definitions(odachron_host_tests PRIVATE
     JUCE_DISPLAY_SPLASH_SCREEN=0
     ODACHRON_VST3_BUNDLE="${ODACHRON_ARTEFACTS}/VST3/Taborix Odachron.vst3"
     ODACHRON_LV2_BUNDLE="${ODACHRON_ARTEFACTS}/LV2/Taborix Odachron.lv2"
-    ODACHRON_LV2_URI="${ODACHRON_LV2_URI}")
+    ODACHRON_LV2_URI="${ODACHRON_LV2_URI}"
+    ODACHRON_STANDALONE="${ODACHRON_ARTEFACTS}/Standalone/Taborix Odachron"
+    ODACHRON_HOSTILE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures/hostile")
 target_link_libraries(odachron_host_tests PRIVATE
     odachron_juce_core_modules
     odachron_juce_app_modules
@@ -53,7 +56,7 @@ target_link_libraries(odachron_host_tests PRIVATE
 target_compile_options(odachron_host_tests PRIVATE -Wno-dangling-pointer -Wno-format-overflow)
 # The window harness's main replaces tests/support/TestMain.cpp: the editor tests open windows.
 odachron_use_window_harness(odachron_host_tests)
-add_dependencies(odachron_host_tests TaborixOdachron_VST3 TaborixOdachron_LV2)
+add_dependencies(odachron_host_tests TaborixOdachron_VST3 TaborixOdachron_LV2 TaborixOdachron_Standalone)
 gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/HostedEditor*.*"
                      PROPERTIES LABELS host FAIL_REGULAR_EXPRESSION "${ODACHRON_TEST_FAIL_PATTERN}")
 # JUCE reports leaked objects when the plug-in is unloaded, and only prints.

@@ -37,6 +37,8 @@ target_compile_definitions(TaborixOdachron
         ${ODACHRON_JUCE_SETTINGS}
         JUCE_JACK=1
         JUCE_ALSA=1
+        # editor/StandaloneApp.cpp is the Standalone's application
+        JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
         JucePlugin_LV2URI="${ODACHRON_LV2_URI}")
 
 target_link_libraries(TaborixOdachron

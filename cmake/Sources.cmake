@@ -168,6 +168,9 @@ set(ODACHRON_EDITOR_SOURCES
     editor/Palette.h
     editor/ScaledCallOutBox.h
     editor/ScaledCallOutBox.cpp
+    editor/StandaloneApp.cpp
+    editor/StandaloneSettings.h
+    editor/StandaloneSettings.cpp
     editor/ToggleListPopup.h
     editor/ToggleListPopup.cpp
     editor/WindowManagerAtoms.h

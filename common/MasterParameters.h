@@ -5,8 +5,8 @@
 
 namespace common
 {
-    /** Appends reverbSize, reverbGate, reverbReturn, velocity and output. */
-    void addMasterParameters (ParameterList& params, float reverbSizeDefault);
+    /** Appends every master parameter, in the table's order (common/ParameterScheme.h). */
+    void addMasterParameters (ParameterList& params);
 
     /** The master page: one row with the REVERB and MASTER groups. */
     std::vector<std::vector<GroupSpec>> masterGroups();

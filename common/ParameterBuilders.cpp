@@ -31,9 +31,14 @@ namespace common
                         });
     }
 
+    juce::NormalisableRange<float> normalisable (ValueRange range)
+    {
+        return { range.min, range.max, range.interval, range.skew };
+    }
+
     void percent (ParameterList& params, const char* id, const juce::String& name, float defaultValue)
     {
-        number (params, id, name, { 0.0f, 100.0f, 1.0f, 1.0f }, defaultValue, "%", 0, false);
+        number (params, id, name, normalisable (percentRange()), defaultValue, "%", 0, false);
     }
 
     void decibels (ParameterList& params, const char* id, const juce::String& name, float defaultValue)
@@ -44,15 +49,15 @@ namespace common
     void milliseconds (ParameterList& params, const char* id, const juce::String& name,
                        float min, float max, float defaultValue, float skew)
     {
-        const bool fine = min < 10.0f;
-        number (params, id, name, { min, max, fine ? 0.1f : 1.0f, skew }, defaultValue, "ms", fine ? 1 : 0, false);
+        const auto range = millisecondsRange (min, max, skew);
+        number (params, id, name, normalisable (range), defaultValue, "ms", range.interval < 1.0f ? 1 : 0, false);
     }
 
     void hertz (ParameterList& params, const char* id, const juce::String& name,
                 float min, float max, float defaultValue, float skew, const char* topText)
     {
         const std::optional<juce::String> top = topText != nullptr ? std::optional<juce::String> (topText) : std::nullopt;
-        floatParameter (params, id, name, { min, max, 1.0f, skew }, defaultValue, "Hz",
+        floatParameter (params, id, name, normalisable (hertzRange (min, max, skew)), defaultValue, "Hz",
                         [max, top] (float value, int)
                         { return hertzText (value, max, top.has_value() ? top->toRawUTF8() : nullptr); });
     }
@@ -72,7 +77,6 @@ namespace common
     void ofUnit (ParameterList& params, const char* id, const juce::String& name, ParamUnit unit,
                  ValueRange range, float defaultValue)
     {
-        const juce::NormalisableRange<float> normalisable { range.min, range.max, range.interval, range.skew };
         switch (unit)
         {
             case ParamUnit::percent:
@@ -82,15 +86,15 @@ namespace common
                 decibels (params, id, name, defaultValue);
                 break;
             case ParamUnit::pan:
-                floatParameter (params, id, name, normalisable, defaultValue, "",
+                floatParameter (params, id, name, normalisable (range), defaultValue, "",
                                 [] (float value, int) { return panText (value); });
                 break;
             case ParamUnit::fadeTime:
-                floatParameter (params, id, name, normalisable, defaultValue, "ms",
+                floatParameter (params, id, name, normalisable (range), defaultValue, "ms",
                                 [] (float value, int) { return offOrTimeText (value, true); });
                 break;
             case ParamUnit::gateTime:
-                floatParameter (params, id, name, normalisable, defaultValue, "ms",
+                floatParameter (params, id, name, normalisable (range), defaultValue, "ms",
                                 [] (float value, int) { return offOrTimeText (value, false); });
                 break;
             case ParamUnit::toggle:

@@ -20,6 +20,8 @@ namespace common
                  juce::NormalisableRange<float> range, float defaultValue, const char* suffix,
                  int decimals, bool showPlus);
 
+    juce::NormalisableRange<float> normalisable (ValueRange range);
+
     void percent (ParameterList& params, const char* id, const juce::String& name, float defaultValue);
     void decibels (ParameterList& params, const char* id, const juce::String& name, float defaultValue);
     void milliseconds (ParameterList& params, const char* id, const juce::String& name,

@@ -7,18 +7,6 @@
 
 namespace
 {
-    const juce::StringArray& rollChoices()
-    {
-        static const juce::StringArray choices { "Off", "1/8", "1/16", "1/32", "Build" };
-        return choices;
-    }
-
-    const juce::StringArray& lengthChoices()
-    {
-        static const juce::StringArray choices { "1 beat", "2 beats", "1 bar", "2 bars", "4 bars" };
-        return choices;
-    }
-
     void addSoundParameter (common::ParameterList& params, const char* id, const juce::String& name,
                             const ParamSpec& spec)
     {
@@ -28,7 +16,7 @@ namespace
                 common::hertz (params, id, name, spec.min, spec.max, spec.defaultValue, spec.skew);
                 break;
             case ParamType::semitones:
-                common::number (params, id, name, { spec.min, spec.max, 0.5f, 1.0f }, spec.defaultValue, "st", 1, false);
+                common::number (params, id, name, common::normalisable (common::rangeOf (spec)), spec.defaultValue, "st", 1, false);
                 break;
             case ParamType::milliseconds:
                 common::milliseconds (params, id, name, spec.min, spec.max, spec.defaultValue, spec.skew);
@@ -37,10 +25,10 @@ namespace
                 common::percent (params, id, name, spec.defaultValue);
                 break;
             case ParamType::count:
-                common::number (params, id, name, { spec.min, spec.max, 1.0f, 1.0f }, spec.defaultValue, "", 0, false);
+                common::number (params, id, name, common::normalisable (common::rangeOf (spec)), spec.defaultValue, "", 0, false);
                 break;
             case ParamType::choice:
-                common::choice (params, id, name, spec.kind == Kind::roll ? rollChoices() : lengthChoices(),
+                common::choice (params, id, name, juce::StringArray (spec.choices.data(), (int) spec.choices.size()),
                                 (int) spec.defaultValue);
                 break;
             case ParamType::toggle:
@@ -71,10 +59,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
                                juce::String (row.name) + " " + spec.label, spec);
         addFixedParameters (params, row);
     }
-    common::addMasterParameters (params, common::masterParameter (common::masterId::reverbSize).defaultValue);
-    const auto& reverbOwnOut = common::masterParameter (common::masterId::reverbOwnOut);
-    common::ofUnit (params, reverbOwnOut.id, reverbOwnOut.name, reverbOwnOut.unit, reverbOwnOut.range,
-                    reverbOwnOut.defaultValue);
+    common::addMasterParameters (params);
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (params.begin(), params.end());

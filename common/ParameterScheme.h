@@ -35,6 +35,30 @@ namespace common
         float skew = 1.0f;
     };
 
+    /** The ranges each type of a pad's sound parameter gets: the one rule that the parameter
+        layout, the builders and the test support share. */
+    constexpr ValueRange hertzRange (float min, float max, float skew) noexcept { return { min, max, 1.0f, skew }; }
+    constexpr ValueRange millisecondsRange (float min, float max, float skew) noexcept
+    {
+        return { min, max, min < 10.0f ? 0.1f : 1.0f, skew }; // short times in tenths
+    }
+    constexpr ValueRange percentRange() noexcept { return { 0.0f, 100.0f, 1.0f, 1.0f }; }
+
+    inline ValueRange rangeOf (const ParamSpec& spec) noexcept
+    {
+        switch (spec.type)
+        {
+            case ParamType::hertz: return hertzRange (spec.min, spec.max, spec.skew);
+            case ParamType::semitones: return { spec.min, spec.max, 0.5f, 1.0f };
+            case ParamType::milliseconds: return millisecondsRange (spec.min, spec.max, spec.skew);
+            case ParamType::percent: return percentRange();
+            case ParamType::count: return { spec.min, spec.max, 1.0f, 1.0f };
+            case ParamType::choice: return { 0.0f, (float) spec.choices.size() - 1.0f, 1.0f, 1.0f };
+            case ParamType::toggle: return { 0.0f, 1.0f, 1.0f, 1.0f };
+        }
+        return {};
+    }
+
     constexpr ParamKind noKind = -1;
 
     /** One of the parameters every pad has after its own sound parameters. Its ID is the pad's
@@ -48,6 +72,8 @@ namespace common
         ParamKind kind;                    // the engine's value of this kind, or noKind
         float PadDefinition::* padDefault; // the pad table's default (0..1, or dB), or nullptr
         float defaultValue;                // the default when padDefault is nullptr
+        const char* label;                 // on the pad's page
+        const char* tooltip;
     };
 
     namespace fixedSuffix
@@ -70,20 +96,35 @@ namespace common
 
     /** The fixed parameters in layout order. */
     inline constexpr std::array<FixedPadParameter, 14> fixedPadParameters { {
-        { fixedSuffix::drive, " Drive", ParamUnit::percent, { 0, 100, 1, 1 }, Kind::drive, &PadDefinition::drive, 0 },
-        { fixedSuffix::crush, " Crush", ParamUnit::percent, { 0, 100, 1, 1 }, Kind::crush, &PadDefinition::crush, 0 },
-        { fixedSuffix::crushFade, " Crush Fade", ParamUnit::fadeTime, { 0, 4000, 1, 0.4f }, Kind::crushFade, nullptr, 0 },
-        { fixedSuffix::distance, " Distance", ParamUnit::percent, { 0, 100, 1, 1 }, Kind::distance, &PadDefinition::distance, 0 },
-        { fixedSuffix::level, " Level", ParamUnit::decibels, { -24, 6, 0.1f, 1 }, Kind::level, &PadDefinition::level, 0 },
-        { fixedSuffix::pan, " Pan", ParamUnit::pan, { -100, 100, 1, 1 }, Kind::pan, &PadDefinition::pan, 0 },
-        { fixedSuffix::space, " Space", ParamUnit::percent, { 0, 100, 1, 1 }, Kind::space, &PadDefinition::space, 0 },
-        { fixedSuffix::living, " Living", ParamUnit::percent, { 0, 100, 1, 1 }, Kind::living, &PadDefinition::living, 0 },
-        { fixedSuffix::livingPitch, " Living: Pitch", ParamUnit::toggle, {}, noKind, nullptr, 1 },
-        { fixedSuffix::livingTone, " Living: Tone", ParamUnit::toggle, {}, noKind, nullptr, 1 },
-        { fixedSuffix::livingEnvelope, " Living: Envelope", ParamUnit::toggle, {}, noKind, nullptr, 1 },
-        { fixedSuffix::livingTiming, " Living: Timing", ParamUnit::toggle, {}, noKind, nullptr, 1 },
-        { fixedSuffix::mute, " Mute", ParamUnit::toggle, {}, noKind, nullptr, 0 },
-        { fixedSuffix::ownOut, " Own Output", ParamUnit::toggle, {}, noKind, nullptr, 0 },
+        { fixedSuffix::drive, " Drive", ParamUnit::percent, { 0, 100, 1, 1 }, Kind::drive, &PadDefinition::drive, 0,
+          "Drive", "Saturation: warmer, then louder and grittier" },
+        { fixedSuffix::crush, " Crush", ParamUnit::percent, { 0, 100, 1, 1 }, Kind::crush, &PadDefinition::crush, 0,
+          "Crush", "Bitcrusher: lower sample rate and bit depth for a broken, digital edge" },
+        { fixedSuffix::crushFade, " Crush Fade", ParamUnit::fadeTime, { 0, 4000, 1, 0.4f }, Kind::crushFade, nullptr, 0,
+          "Crush Fade", "Each hit starts clean and the crush fades in to the Crush level over this time. "
+          "Off = full crush from the start. A held roll fades in once, from its first stroke" },
+        { fixedSuffix::distance, " Distance", ParamUnit::percent, { 0, 100, 1, 1 }, Kind::distance, &PadDefinition::distance, 0,
+          "Distance", "Close and punchy (down) through to far away, darker and roomier (up)" },
+        { fixedSuffix::level, " Level", ParamUnit::decibels, { -24, 6, 0.1f, 1 }, Kind::level, &PadDefinition::level, 0,
+          "Level", "Level" },
+        { fixedSuffix::pan, " Pan", ParamUnit::pan, { -100, 100, 1, 1 }, Kind::pan, &PadDefinition::pan, 0,
+          "Pan", "Left / right" },
+        { fixedSuffix::space, " Space", ParamUnit::percent, { 0, 100, 1, 1 }, Kind::space, &PadDefinition::space, 0,
+          "Space", "Send to the reverb" },
+        { fixedSuffix::living, " Living", ParamUnit::percent, { 0, 100, 1, 1 }, Kind::living, &PadDefinition::living, 0,
+          "Living", "Small random changes on every hit (and every roll stroke)" },
+        { fixedSuffix::livingPitch, " Living: Pitch", ParamUnit::toggle, {}, noKind, nullptr, 1,
+          "Pitch", "" },
+        { fixedSuffix::livingTone, " Living: Tone", ParamUnit::toggle, {}, noKind, nullptr, 1,
+          "Tone", "" },
+        { fixedSuffix::livingEnvelope, " Living: Envelope", ParamUnit::toggle, {}, noKind, nullptr, 1,
+          "Envelope (length)", "" },
+        { fixedSuffix::livingTiming, " Living: Timing", ParamUnit::toggle, {}, noKind, nullptr, 1,
+          "Timing (players and rolls)", "" },
+        { fixedSuffix::mute, " Mute", ParamUnit::toggle, {}, noKind, nullptr, 0,
+          "Mute", "" },
+        { fixedSuffix::ownOut, " Own Output", ParamUnit::toggle, {}, noKind, nullptr, 0,
+          "Own Output", "" },
     } };
 
     /** The four Living switches the engine reads, in the order pitch, tone, envelope, timing. */
@@ -107,6 +148,8 @@ namespace common
         ParamUnit unit;
         ValueRange range;
         float defaultValue;
+        const char* label; // on the master page
+        const char* tooltip;
     };
 
     namespace masterId
@@ -121,12 +164,18 @@ namespace common
 
     /** The master parameters in layout order; they follow every pad's parameters. */
     inline constexpr std::array<MasterParameter, 6> masterParameters { {
-        { masterId::reverbSize, "Reverb Size", ParamUnit::percent, { 0, 100, 1, 1 }, 75 },
-        { masterId::reverbGate, "Reverb Gate", ParamUnit::gateTime, { 0, 600, 1, 1 }, 0 },
-        { masterId::reverbReturn, "Reverb Return", ParamUnit::percent, { 0, 100, 1, 1 }, 60 },
-        { masterId::velocity, "Velocity", ParamUnit::percent, { 0, 100, 1, 1 }, 70 },
-        { masterId::output, "Output", ParamUnit::decibels, { -24, 6, 0.1f, 1 }, 0 },
-        { masterId::reverbOwnOut, "Reverb Own Output", ParamUnit::toggle, {}, 0 },
+        { masterId::reverbSize, "Reverb Size", ParamUnit::percent, { 0, 100, 1, 1 }, 75,
+          "Size", "Room size of the shared reverb (each pad's Space knob sends to it)" },
+        { masterId::reverbGate, "Reverb Gate", ParamUnit::gateTime, { 0, 600, 1, 1 }, 0,
+          "Gate", "Cuts the reverb off this long after each hit: the 80s gated sound. Off = natural tail" },
+        { masterId::reverbReturn, "Reverb Return", ParamUnit::percent, { 0, 100, 1, 1 }, 60,
+          "Return", "Overall reverb level" },
+        { masterId::velocity, "Velocity", ParamUnit::percent, { 0, 100, 1, 1 }, 70,
+          "Velocity", "How much note velocity changes the level (0 = every hit full)" },
+        { masterId::output, "Output", ParamUnit::decibels, { -24, 6, 0.1f, 1 }, 0,
+          "Output", "Overall level" },
+        { masterId::reverbOwnOut, "Reverb Own Output", ParamUnit::toggle, {}, 0,
+          "Own Output", "" },
     } };
 
     /** The master parameter with this ID; the table's first entry for an unknown one. */
@@ -136,6 +185,15 @@ namespace common
             if (id == parameter.id)
                 return parameter;
         return masterParameters[0];
+    }
+
+    /** The fixed pad parameter with this suffix; the table's first entry for an unknown one. */
+    constexpr const FixedPadParameter& fixedPadParameter (std::string_view suffix) noexcept
+    {
+        for (const auto& parameter : fixedPadParameters)
+            if (suffix == parameter.suffix)
+                return parameter;
+        return fixedPadParameters[0];
     }
 
     /** A master parameter's default as the engine reads it (percent divided by 100). */

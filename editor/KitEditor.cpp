@@ -24,6 +24,9 @@ class KitEditor::ShowingWatcher : public juce::ComponentMovementWatcher
 public:
     explicit ShowingWatcher (KitEditor& e) : juce::ComponentMovementWatcher (&e), editor (e) {}
 
+    using juce::ComponentMovementWatcher::componentMovedOrResized;
+    using juce::ComponentMovementWatcher::componentVisibilityChanged;
+
     void componentMovedOrResized (bool, bool) override {}
     void componentPeerChanged() override { editor.updatePolling(); }
     void componentVisibilityChanged() override { editor.updatePolling(); }
@@ -265,10 +268,10 @@ void KitEditor::setScaleFactor (float newScale)
 void KitEditor::applyScale()
 {
     // The corner and the host size the editor in its own units, which the scale then enlarges.
-    if (auto* constrainer = getConstrainer())
+    if (auto* limits = getConstrainer())
     {
-        constrainer->setFixedAspectRatio ((double) layoutSize.x / (double) layoutSize.y);
-        constrainer->setSizeLimits (juce::roundToInt ((float) layoutSize.x * editorZoom::smallest / zoom),
+        limits->setFixedAspectRatio ((double) layoutSize.x / (double) layoutSize.y);
+        limits->setSizeLimits (juce::roundToInt ((float) layoutSize.x * editorZoom::smallest / zoom),
                                     juce::roundToInt ((float) layoutSize.y * editorZoom::smallest / zoom),
                                     juce::roundToInt ((float) layoutSize.x * editorZoom::largest / zoom),
                                     juce::roundToInt ((float) layoutSize.y * editorZoom::largest / zoom));

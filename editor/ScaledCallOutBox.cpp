@@ -6,8 +6,8 @@ namespace
     class ScaledBox : public juce::CallOutBox
     {
     public:
-        ScaledBox (juce::Component& content, juce::Rectangle<int> screenArea, float boxScale)
-            : juce::CallOutBox (content, screenArea, nullptr), scale (boxScale)
+        ScaledBox (juce::Component& boxContent, juce::Rectangle<int> screenArea, float boxScale)
+            : juce::CallOutBox (boxContent, screenArea, nullptr), scale (boxScale)
         {
             // The box placed itself before it knew its scale; on the desktop its coordinates are
             // screen coordinates divided by it.

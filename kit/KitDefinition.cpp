@@ -30,31 +30,23 @@ namespace
 
     std::vector<GroupSpec> fixedGroups (const PadDefinition& row)
     {
-        auto knob = [&row] (const char* suffix, const char* label, const char* tooltip)
+        // Labels and tooltips come with the parameters (common/ParameterScheme.h); this is the page's layout.
+        auto knob = [&row] (const char* suffix)
         {
-            return ControlSpec { ControlSpec::knob, padParamId (row, suffix), label, tooltip, {} };
+            const auto& fixed = common::fixedPadParameter (suffix);
+            return ControlSpec { ControlSpec::knob, padParamId (row, suffix), fixed.label, fixed.tooltip, {} };
         };
 
-        ControlSpec living = knob (fixedSuffix::living, "Living", "Small random changes on every hit (and every roll stroke)");
+        ControlSpec living = knob (fixedSuffix::living);
         living.kind = ControlSpec::knobWithTargets;
-        living.targets = { { padParamId (row, fixedSuffix::livingPitch), "Pitch" },
-                           { padParamId (row, fixedSuffix::livingTone), "Tone" },
-                           { padParamId (row, fixedSuffix::livingEnvelope), "Envelope (length)" },
-                           { padParamId (row, fixedSuffix::livingTiming), "Timing (players and rolls)" } };
+        for (const auto* suffix : common::livingSwitchSuffixes)
+            living.targets.push_back ({ padParamId (row, suffix), common::fixedPadParameter (suffix).label });
 
         return {
             { "CHARACTER",
-              { knob (fixedSuffix::drive, "Drive", "Saturation: warmer, then louder and grittier"),
-                knob (fixedSuffix::crush, "Crush", "Bitcrusher: lower sample rate and bit depth for a broken, digital edge"),
-                knob (fixedSuffix::crushFade, "Crush Fade",
-                      "Each hit starts clean and the crush fades in to the Crush level over this time. "
-                      "Off = full crush from the start. A held roll fades in once, from its first stroke"),
-                knob (fixedSuffix::distance, "Distance",
-                      "Close and punchy (down) through to far away, darker and roomier (up)") } },
-            { "OUTPUT",
-              { knob (fixedSuffix::level, "Level", "Level"),
-                knob (fixedSuffix::pan, "Pan", "Left / right"),
-                knob (fixedSuffix::space, "Space", "Send to the reverb") } },
+              { knob (fixedSuffix::drive), knob (fixedSuffix::crush), knob (fixedSuffix::crushFade),
+                knob (fixedSuffix::distance) } },
+            { "OUTPUT", { knob (fixedSuffix::level), knob (fixedSuffix::pan), knob (fixedSuffix::space) } },
             { "LIVING", { living } },
         };
     }

@@ -35,12 +35,26 @@ namespace Kind
     {
         tune = 0, skin, stick, body, players, spread, roll, tone, decay,
         sub, drop, dropTime, crack, metal, length, rise, riser, hit,
-        drive, crush, distance, level, pan, space, living, reverse, crushFade
+        drive, crush, distance, level, pan, space, living, reverse, crushFade,
+        count
     };
 }
 
-constexpr int numParamKinds = 27;
-extern const std::array<const char*, numParamKinds> kindNames;
+constexpr int numParamKinds = Kind::count;
+
+/** Each kind's name, in the order of Kind: the suffix of its parameter IDs (pad id + name). */
+inline constexpr std::array<const char*, numParamKinds> kindNames {
+    "Tune", "Skin", "Stick", "Body", "Players", "Spread", "Roll", "Tone", "Decay",
+    "Sub", "Drop", "DropTime", "Crack", "Metal", "Length", "Rise", "Riser", "Hit",
+    "Drive", "Crush", "Distance", "Level", "Pan", "Space", "Living", "Reverse", "CrushFade"
+};
+
+static_assert ([] {
+    for (const char* name : kindNames)
+        if (name == nullptr)
+            return false;
+    return true;
+}(), "every kind of Kind needs its name in kindNames");
 
 struct ParamSpec
 {
@@ -52,6 +66,7 @@ struct ParamSpec
     float skew = 1.0f;
     ParamType type = ParamType::percent;
     const char* tooltip = "";
+    std::vector<const char*> choices {}; // a choice's labels, index 0 first
 };
 
 struct PadDefinition

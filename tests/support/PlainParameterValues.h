@@ -109,33 +109,13 @@ private:
 
     void add (const juce::String& id, const ParamSpec& spec)
     {
-        switch (spec.type)
-        {
-            case ParamType::hertz:
-                append (id, Type::number, { spec.min, spec.max, 1.0f, spec.skew }, spec.defaultValue);
-                break;
-            case ParamType::semitones:
-                append (id, Type::number, { spec.min, spec.max, 0.5f, 1.0f }, spec.defaultValue);
-                break;
-            case ParamType::milliseconds:
-                append (id, Type::number, { spec.min, spec.max, spec.min < 10.0f ? 0.1f : 1.0f, spec.skew },
-                        spec.defaultValue);
-                break;
-            case ParamType::percent:
-                append (id, Type::number, { 0.0f, 100.0f, 1.0f, 1.0f }, spec.defaultValue);
-                break;
-            case ParamType::count:
-                append (id, Type::number, { spec.min, spec.max, 1.0f, 1.0f }, spec.defaultValue);
-                break;
-            case ParamType::choice:
-                append (id, Type::choice, choiceRange (5), (float) (int) spec.defaultValue);
-                break;
-            case ParamType::toggle:
-                append (id, Type::toggle, { 0.0f, 1.0f, 1.0f }, spec.defaultValue);
-                break;
-            default:
-                break;
-        }
+        const auto r = common::rangeOf (spec);
+        if (spec.type == ParamType::choice)
+            append (id, Type::choice, choiceRange ((int) spec.choices.size()), (float) (int) spec.defaultValue);
+        else if (spec.type == ParamType::toggle)
+            append (id, Type::toggle, { 0.0f, 1.0f, 1.0f }, spec.defaultValue);
+        else
+            append (id, Type::number, { r.min, r.max, r.interval, r.skew }, spec.defaultValue);
     }
 
     void add (const juce::String& id, common::ParamUnit unit, common::ValueRange range, float defaultValue)

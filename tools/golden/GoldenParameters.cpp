@@ -1,5 +1,6 @@
 #include "GoldenParameters.h"
 
+#include "common/MasterParameters.h"
 #include "plugin/KitProcessor.h"
 #include "plugin/PresetSelection.h"
 
@@ -21,6 +22,23 @@ namespace
         juce::MemoryBlock state;
         processor.getStateInformation (state);
         return hashOf (state);
+    }
+}
+
+namespace
+{
+    void describeGroups (juce::String& text, const juce::String& page, const std::vector<std::vector<GroupSpec>>& rows)
+    {
+        for (const auto& row : rows)
+            for (const auto& group : row)
+                for (const auto& control : group.controls)
+                {
+                    text << "page " << page << " | " << group.title << " | " << control.kind << " " << control.paramId
+                         << " | " << control.label << " | " << control.tooltip;
+                    for (const auto& target : control.targets)
+                        text << " | " << target.paramId << " " << target.label;
+                    text << "\n";
+                }
     }
 }
 
@@ -46,6 +64,9 @@ juce::String describeParameters()
         }
         text << "\n";
     }
+    for (size_t page = 0; page < processor.kit.pages.size(); ++page)
+        describeGroups (text, juce::String ((int) page), processor.kit.pages[page].rows);
+    describeGroups (text, "master", common::masterGroups());
     text << "state, defaults: " << stateOf (processor) << "\n";
     for (const auto& preset : processor.kit.factoryPresets)
     {

@@ -143,6 +143,28 @@ namespace guiTest
         return found;
     }
 
+    juce::Array<juce::Rectangle<int>> viewableTopLevelWindows()
+    {
+        juce::Array<juce::Rectangle<int>> found;
+        if (ownConnection == nullptr)
+            return found;
+        XSync (ownConnection, False);
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (ownConnection, DefaultRootWindow (ownConnection), &root, &parent, &children, &count) == 0)
+            return found;
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (ownConnection, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                found.add ({ attributes.x, attributes.y, attributes.width, attributes.height });
+        }
+        if (children != nullptr)
+            XFree (children);
+        return found;
+    }
+
     juce::Image grabScreen (juce::Rectangle<int> area)
     {
         if (ownConnection == nullptr || area.isEmpty())

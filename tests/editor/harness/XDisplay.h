@@ -34,6 +34,10 @@ namespace guiTest
         x and y relative to their parent. */
     juce::Array<juce::Rectangle<int>> foreignWindowsBelow (juce::Component& top);
 
+    /** The viewable windows right below the root (every client's top-level windows, as a
+        window manager would frame them), as they lie on the screen. */
+    juce::Array<juce::Rectangle<int>> viewableTopLevelWindows();
+
     /** The screen's pixels in area (screen coordinates), read back from the X server; an empty
         image without a display. */
     juce::Image grabScreen (juce::Rectangle<int> area);
