@@ -8,6 +8,7 @@ set(ODACHRON_HOST_TEST_FILES
     host/BundleHost.cpp
     host/EditorHostTest.cpp
     host/EditorUseHostTest.cpp
+    host/FreshXServer.h
     host/HostMisuseHostTest.cpp
     host/HostRestoreTest.cpp
     host/NonFiniteHostTest.cpp

@@ -195,6 +195,8 @@ set(ODACHRON_RENDER_TOOL_SOURCES
     tools/render/ListingCommands.cpp
     tools/render/Main.cpp
     tools/render/MidiCommand.cpp
+    tools/render/NoteChoice.h
+    tools/render/NoteChoice.cpp
     tools/render/OutOfMemory.cpp
     tools/render/OutputChecks.h
     tools/render/OutputChecks.cpp

@@ -130,7 +130,7 @@ void KitEditor::addExportArea()
     statusLabel.setFont (makeFont ("Regular", 11.0f));
     statusLabel.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (statusLabel);
-    setStatus ("Exports: " + exportsFolder().getFullPathName(), false);
+    setStatus ("Exports: " + exportsFolderPath().getFullPathName(), false);
 }
 
 KitEditor::~KitEditor()

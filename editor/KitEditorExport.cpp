@@ -5,20 +5,17 @@
 #include "common/StaleTemporaryFiles.h"
 #include "common/WavFile.h"
 
-namespace
+juce::File exportsFolderPath()
 {
-    juce::File exportsFolderPath()
-    {
-        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-            .getChildFile (JucePlugin_Manufacturer)
-            .getChildFile (kitDefinition().name)
-            .getChildFile ("Exports");
-    }
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile (JucePlugin_Manufacturer)
+        .getChildFile (kitDefinition().name)
+        .getChildFile ("Exports");
 }
 
 juce::File exportsFolder()
 {
-    const auto folder = exportsFolderPath();
+    auto folder = exportsFolderPath();
     common::createFolderInHome (folder);
     return folder;
 }

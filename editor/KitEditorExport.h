@@ -12,6 +12,10 @@ namespace hitExport
 /** Documents/<maker>/<plug-in name>/Exports, created when missing. */
 juce::File exportsFolder();
 
+/** The same folder, named only: what the editor shows before anything is exported, so that
+    opening the window creates nothing in the user's documents. */
+juce::File exportsFolderPath();
+
 /** Removes the temporaries that exports interrupted by a killed program left in the exports
     folder (see staleTemporaryFiles); the editor calls it when it opens. */
 void removeStaleExportTemporaries();

@@ -19,7 +19,7 @@ juce::AudioProcessor::BusesProperties KitProcessor::busesFor (const KitDefinitio
     return buses.withOutput ("Reverb", juce::AudioChannelSet::stereo(), true);
 }
 
-KitProcessor::KitProcessor()
+KitProcessor::KitProcessor (UserFolders userFolders)
     : juce::AudioProcessor (busesFor (kitDefinition())),
       kit (kitDefinition()),
       valueTreeState (*this, nullptr, stateType (kit), kit.layoutFactory()),
@@ -38,6 +38,7 @@ KitProcessor::KitProcessor()
     // on the message thread, so that no audio block ever does.
     engine->updateParameters (valueTreeState);
     outputGain.setCurrentAndTargetValue (1.0f);
+    presetManager.writesFiles = userFolders == UserFolders::written;
     presetManager.installFactoryPresets (kit.factoryPresets, kit.factoryPresetVersion);
     resetNotesToDefaults();
     loadUserDefaultNotes();

@@ -16,7 +16,15 @@
 class KitProcessor : public juce::AudioProcessor
 {
 public:
-    KitProcessor();
+    /** Whether the processor may write into the user's folders (the presets folder and the
+        factory presets in it), as the plug-in does, or only reads them. */
+    enum class UserFolders
+    {
+        written,
+        onlyRead
+    };
+
+    explicit KitProcessor (UserFolders userFolders = UserFolders::written);
     ~KitProcessor() override;
 
     // juce::AudioProcessor

@@ -20,7 +20,8 @@ juce::File PresetManager::presetsFolder() const
                       .getChildFile (JucePlugin_Manufacturer)
                       .getChildFile (productName)
                       .getChildFile ("Presets");
-    common::createFolderInHome (folder);
+    if (writesFiles)
+        common::createFolderInHome (folder);
     return folder;
 }
 
@@ -201,6 +202,8 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
 {
     factoryPresets = presets;
     factoryVersion = version;
+    if (! writesFiles)
+        return;
 
     // Saves that a killed program left unfinished leave their temporaries: gone at the next start.
     staleTemporaryFiles::removeAmong (findFilesFollowingLinks (presetsFolder(), "*.tmp").files);

@@ -80,6 +80,11 @@ public:
     juce::String productName;
     juce::String extension;
 
+    /** Off, nothing is written into the user's folders: the presets folder is not created and
+        the factory presets are not written (they still list and load, from the built-in data).
+        For programs that only look. */
+    bool writesFiles = true;
+
 private:
     /** The state a factory preset's file holds: every parameter at its default, then the
         preset's values, and its version. */

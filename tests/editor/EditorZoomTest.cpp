@@ -12,6 +12,8 @@
 
 namespace
 {
+    using guiTest::openCallOutBox;
+
     using Rect = juce::Rectangle<int>;
 
     juce::File settings() { return editorZoom::settingsFile (KitEditorRig().processor.defaultNotesFile()); }
@@ -62,15 +64,6 @@ namespace
         std::unique_ptr<KitEditorRig> rig;
         std::unique_ptr<guiTest::TestWindow> window;
     };
-
-    juce::CallOutBox* openCallOutBox()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
-                return box;
-        return nullptr;
-    }
 
     void expectScaled (juce::Rectangle<float> drawn, Rect table, float zoom, const char* what)
     {

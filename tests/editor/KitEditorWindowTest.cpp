@@ -8,6 +8,8 @@
 
 namespace
 {
+    using guiTest::openCallOutBox;
+
     using Rect = juce::Rectangle<int>;
 
     class KitEditorWindow : public guiTest::WindowTest
@@ -33,15 +35,6 @@ namespace
         std::unique_ptr<KitEditorRig> rig;
         std::unique_ptr<guiTest::TestWindow> window;
     };
-
-    juce::CallOutBox* openCallOutBox()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
-                return box;
-        return nullptr;
-    }
 
     ToggleListPopup* popupIn (juce::CallOutBox& box) { return guiTest::findDescendant<ToggleListPopup> (box); }
 

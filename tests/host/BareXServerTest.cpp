@@ -7,6 +7,7 @@
 // view, and, being JUCE, dies on that window itself. The plug-in's part is the same code in
 // both formats (the editor makes the atoms as it is constructed).
 #include "host/BundleHost.h"
+#include "host/FreshXServer.h"
 #include "editor/harness/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ namespace
     const char* const windowManagerAtoms[] = { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",
                                                "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE" };
 
-    bool isChild() { return std::getenv (childVariable) != nullptr; }
+    bool isChild() { return freshXServer::isChild (childVariable); }
 
     /** The window-manager atoms the X server knows, asked on a connection of our own. */
     int existingWindowManagerAtoms()
@@ -44,20 +45,11 @@ TEST (BareXServer, AHostWithoutAnXErrorHandlerSurvivesOpeningTheVst3Editor)
 {
     if (isChild())
         GTEST_SKIP() << "the outer test";
-    const juce::File xvfbRun ("/usr/bin/xvfb-run");
-    ASSERT_TRUE (xvfbRun.existsAsFile()) << "needs xvfb-run (package xvfb)";
-
-    setenv (childVariable, "1", 1);
-    juce::ChildProcess child;
-    const bool started = child.start (juce::StringArray { xvfbRun.getFullPathName(), "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp",
-                                                          juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                                          "--gtest_filter=BareXServerHost.*" });
-    unsetenv (childVariable);
-    ASSERT_TRUE (started);
-    const auto output = child.readAllProcessOutput();
-    ASSERT_TRUE (child.waitForProcessToFinish (60000));
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
+    const auto run = freshXServer::runSelf (childVariable, "1280x1024x24", "BareXServerHost.*", 60000);
+    ASSERT_TRUE (run.started) << run.output;
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0u) << run.output;
+    EXPECT_TRUE (run.output.contains ("[  PASSED  ] 1 test.")) << run.output;
 }
 
 TEST (BareXServerHost, OpensThePluginsEditorInAWindowOfItsOwn)

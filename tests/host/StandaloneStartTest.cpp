@@ -3,6 +3,7 @@
 // on is moved aside and the app starts with its defaults. The outer test starts this program
 // again under a fresh Xvfb of that size, where the inner test starts the Standalone.
 #include "editor/harness/MessageLoop.h"
+#include "host/FreshXServer.h"
 #include "editor/harness/XDisplay.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace
     constexpr const char* childVariable = "ODACHRON_STANDALONE_START_CHILD";
     const juce::Rectangle<int> laptopScreen { 0, 0, 1366, 768 };
 
-    bool isChild() { return std::getenv (childVariable) != nullptr; }
+    bool isChild() { return freshXServer::isChild (childVariable); }
 
     juce::File settingsFileIn (const juce::File& home)
     {
@@ -49,20 +50,11 @@ TEST (StandaloneStart, OpensWholeOnALaptopScreenAndSetsHostileSettingsAside)
 {
     if (isChild())
         GTEST_SKIP() << "the outer test";
-    const juce::File xvfbRun ("/usr/bin/xvfb-run");
-    ASSERT_TRUE (xvfbRun.existsAsFile()) << "needs xvfb-run (package xvfb)";
-
-    setenv (childVariable, "1", 1);
-    juce::ChildProcess child;
-    const bool started = child.start (juce::StringArray { xvfbRun.getFullPathName(), "-a", "-s", "-screen 0 1366x768x24 -nolisten tcp",
-                                                          juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                                          "--gtest_filter=StandaloneOnALaptopScreen.*" });
-    unsetenv (childVariable);
-    ASSERT_TRUE (started);
-    const auto output = child.readAllProcessOutput();
-    ASSERT_TRUE (child.waitForProcessToFinish (120000));
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
+    const auto run = freshXServer::runSelf (childVariable, "1366x768x24", "StandaloneOnALaptopScreen.*");
+    ASSERT_TRUE (run.started) << run.output;
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0u) << run.output;
+    EXPECT_TRUE (run.output.contains ("[  PASSED  ] 1 test.")) << run.output;
 }
 
 TEST (StandaloneOnALaptopScreen, StartsWholeOnScreenWithFreshOrHostileSettings)

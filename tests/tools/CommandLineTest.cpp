@@ -157,3 +157,210 @@ TEST (CommandLine, ASnappedValueIsSetToTheStepWithAWarningThatQuietSilences)
     EXPECT_EQ (quiet.exitCode, 0);
     EXPECT_EQ (quiet.output, "");
 }
+
+namespace
+{
+    /** Runs odachron-render with HOME set to home, in folder. */
+    ToolRun runInHome (const juce::File& home, const juce::File& folder, const juce::StringArray& args)
+    {
+        juce::StringArray command { "/usr/bin/env", "-u", "XDG_CONFIG_HOME", "-u", "XDG_CACHE_HOME", "-u", "XDG_DATA_HOME",
+                                    "HOME=" + home.getFullPathName(), ODACHRON_RENDER_TOOL };
+        command.addArray (args);
+        const auto previous = juce::File::getCurrentWorkingDirectory();
+        folder.setAsCurrentWorkingDirectory();
+        juce::ChildProcess process;
+        ToolRun run;
+        if (process.start (command))
+        {
+            run.output = process.readAllProcessOutput();
+            if (process.waitForProcessToFinish (120000))
+                run.exitCode = (int) process.getExitCode();
+            else
+                ADD_FAILURE() << "odachron-render timed out: " << command.joinIntoString (" ");
+        }
+        previous.setAsCurrentWorkingDirectory();
+        return run;
+    }
+
+    juce::StringArray everythingIn (const juce::File& folder)
+    {
+        juce::StringArray paths;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+            paths.add (entry.getFile().getRelativePathFrom (folder));
+        return paths;
+    }
+
+    juce::File freshFolder (const juce::File& parent, const char* name)
+    {
+        auto folder = parent.getNonexistentChildFile (name, "");
+        folder.createDirectory();
+        return folder;
+    }
+}
+
+TEST (CommandLine, ListingsAndSnapshotsWriteNothingIntoTheUsersFolders)
+{
+    const auto work = scratchFolder();
+    const auto home = freshFolder (work, "home");
+    const auto out = freshFolder (work, "out");
+
+    const auto presets = runInHome (home, out, { "presets" });
+    EXPECT_EQ (presets.exitCode, 0) << presets.output;
+    EXPECT_EQ (juce::StringArray::fromLines (presets.output.trimEnd()).size(), 8) << presets.output;
+    EXPECT_TRUE (presets.output.contains ("Factory/Gated Hits\n")) << presets.output;
+    for (const juce::StringArray args : { juce::StringArray { "pads" }, { "pads", "--notes", "user" }, { "params" } })
+    {
+        const auto run = runInHome (home, out, args);
+        EXPECT_EQ (run.exitCode, 0) << args.joinIntoString (" ") << ": " << run.output;
+    }
+    const juce::StringArray snapshot { "snapshot", "-o", "editor.png", "--pad", "Kachi", "--preset", "Factory/Gated Hits" };
+    const auto drawn = runInHome (home, out, snapshot);
+    ASSERT_EQ (drawn.exitCode, 0) << drawn.output;
+    EXPECT_EQ (everythingIn (home), juce::StringArray()) << "the home folder must stay empty";
+
+    // Once a render has written the factory presets, the listing and the picture are the same.
+    const auto demo = runInHome (home, out, { "demo", "-o", "demo.wav", "--tail-seconds", "0", "--quiet" });
+    ASSERT_EQ (demo.exitCode, 0) << demo.output;
+    EXPECT_TRUE (home.getChildFile (".config/Corvalen/Taborix Odachron/Presets/Factory/Gated Hits.txodc").existsAsFile());
+    EXPECT_EQ (runInHome (home, out, { "presets" }).output, presets.output);
+    out.getChildFile ("editor.png").moveFileTo (out.getChildFile ("before.png"));
+    ASSERT_EQ (runInHome (home, out, snapshot).exitCode, 0);
+    juce::MemoryBlock before, after;
+    out.getChildFile ("before.png").loadFileAsData (before);
+    out.getChildFile ("editor.png").loadFileAsData (after);
+    EXPECT_GT (before.getSize(), 10000u);
+    EXPECT_TRUE (before == after) << "the factory preset held in memory draws as the one on disk";
+}
+
+namespace
+{
+    /** One Kachi hit (note 43) at the start. */
+    juce::MidiFile oneKachiNote()
+    {
+        juce::MidiMessageSequence notes;
+        auto on = juce::MidiMessage::noteOn (10, 43, (juce::uint8) 110);
+        auto off = juce::MidiMessage::noteOff (10, 43);
+        off.setTimeStamp (60);
+        notes.addEvent (on);
+        notes.addEvent (off);
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (480);
+        file.addTrack (notes);
+        return file;
+    }
+
+    /** A note map that plays note 43 on the O-daiko (pad 0) and nothing else. */
+    void writeNoteMap (const juce::File& file)
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<NOTES keysPad=\"-1\"><NOTE note=\"43\" pad=\"0\" variant=\"0\" semitones=\"0\"/></NOTES>\n");
+    }
+}
+
+TEST (CommandLine, RendersPlayTheKitsNotesUnlessNotesNamesOthers)
+{
+    const auto work = scratchFolder();
+    const auto plainHome = freshFolder (work, "plain"), userHome = freshFolder (work, "user"), out = freshFolder (work, "out");
+    writeNoteMap (userHome.getChildFile (".config/Corvalen/Taborix Odachron/DefaultNotes.xml"));
+    writeNoteMap (out.getChildFile ("odaiko.xml"));
+    writeMidi (out.getChildFile ("kachi.mid"), oneKachiNote());
+    out.getChildFile ("other.xml").replaceWithText ("<TaborixOdachron/>");
+
+    const auto render = [&] (const juce::File& home, juce::StringArray args)
+    {
+        const auto file = out.getNonexistentChildFile ("render", ".wav");
+        args.addArray ({ "-o", file.getFullPathName(), "--tail-seconds", "0.5", "--format", "float32", "--quiet" });
+        const auto run = runInHome (home, out, args);
+        EXPECT_EQ (run.exitCode, 0) << args.joinIntoString (" ") << ": " << run.output;
+        juce::MemoryBlock data;
+        file.loadFileAsData (data);
+        return data;
+    };
+    for (const juce::StringArray command : { juce::StringArray { "midi", "kachi.mid" }, { "demo" } })
+    {
+        auto user = command, file = command, kit = command;
+        user.addArray ({ "--notes", "user" });
+        file.addArray ({ "--notes", "odaiko.xml" });
+        kit.addArray ({ "--notes", "kit" });
+        const auto plain = render (plainHome, command);
+        EXPECT_TRUE (render (userHome, command) == plain) << command[0] << ": the saved default notes are not used unasked";
+        EXPECT_TRUE (render (userHome, kit) == plain) << command[0];
+        EXPECT_TRUE (render (plainHome, user) == plain) << command[0] << ": without saved notes, user means the kit's";
+        const auto users = render (userHome, user);
+        EXPECT_FALSE (users == plain) << command[0];
+        EXPECT_TRUE (render (plainHome, file) == users) << command[0];
+    }
+
+    const auto pads = runInHome (userHome, out, { "pads", "--notes", "user" });
+    EXPECT_TRUE (pads.output.contains ("O-daiko   36 (C1)   notes 43\n")) << pads.output;
+    EXPECT_TRUE (runInHome (userHome, out, { "pads" }).output.contains ("Kachi     43 (G1)   notes 43")) << pads.output;
+
+    const struct { const char* notes; const char* message; } refused[] {
+        { "missing.xml", "no such notes file: " },
+        { "other.xml", "not a note map (a NOTES file, as DefaultNotes.xml is): " },
+    };
+    for (const auto& c : refused)
+        for (const char* command : { "midi", "pads" })
+        {
+            juce::StringArray args { command, "--notes", c.notes };
+            if (juce::String (command) == "midi")
+                args.addArray ({ "kachi.mid", "-o", "refused.wav" });
+            const auto run = runInHome (plainHome, out, args);
+            EXPECT_EQ (run.exitCode, 1) << command << " " << c.notes;
+            EXPECT_TRUE (run.output.contains (c.message + out.getChildFile (c.notes).getFullPathName())) << run.output;
+            EXPECT_FALSE (out.getChildFile ("refused.wav").exists());
+        }
+}
+
+TEST (CommandLine, DemoSaysWhichPresetAndNotesItPlays)
+{
+    const auto folder = scratchFolder();
+    const auto run = runTool (folder, { "demo", "-o", "demo.wav", "--tail-seconds", "0" });
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.endsWith ("\nthe demo groove, with preset 'Factory/Roll Builder' and the kit's default notes\n"))
+        << run.output;
+    const auto other = runTool (folder, { "demo", "-o", "demo.wav", "--tail-seconds", "0", "--preset", "Init", "--notes", "user" });
+    EXPECT_TRUE (other.output.endsWith ("with preset 'Init' and your saved default notes\n")) << other.output;
+    EXPECT_TRUE (runTool (folder, { "demo", "--help" }).output.contains ("midi demo.mid -o demo.wav --preset 'Factory/Roll Builder'"));
+}
+
+TEST (CommandLine, EveryCommandGivesStatusTwoForAUsageErrorAndOneForAFailure)
+{
+    const auto folder = scratchFolder();
+    writeMidi (folder.getChildFile ("in.mid"), oneKachiNote());
+    const auto unwritable = folder.getChildFile ("no/such/folder/out").getFullPathName();
+    const struct { juce::StringArray args; int status; } cases[] {
+        { { "hit", "--pad", "0" }, 2 },
+        { { "midi", "in.mid" }, 2 },
+        { { "demo" }, 2 },
+        { { "snapshot" }, 2 },
+        { { "hit", "--pad", "0", "-o", "" }, 2 },
+        { { "midi", "in.mid", "-o", "" }, 2 },
+        { { "demo", "-o", "" }, 2 },
+        { { "snapshot", "-o", "" }, 2 },
+        { { "hit", "--pad", "0", "-o", "a.wav", "--loud" }, 2 },
+        { { "midi", "in.mid", "-o", "a.wav", "--loud" }, 2 },
+        { { "demo", "-o", "a.wav", "--loud" }, 2 },
+        { { "snapshot", "-o", "a.png", "--loud" }, 2 },
+        { { "presets", "--loud" }, 2 },
+        { { "pads", "--loud" }, 2 },
+        { { "params", "--loud" }, 2 },
+        { { "hit", "--pad", "0", "-o", "a.wav", "--block-size", "0" }, 2 },
+        { { "midi", "in.mid", "-o", "a.wav", "--block-size", "0" }, 2 },
+        { { "hit", "--pad", "0", "-o", "a.wav", "--quiet", "--block-size", "64", "--tail-seconds", "0.1" }, 0 },
+        { { "midi", "in.mid", "-o", "a.wav", "--quiet", "--block-size", "64", "--tail-seconds", "0.1" }, 0 },
+        { { "hit", "--pad", "0", "-o", unwritable + ".wav" }, 1 },
+        { { "midi", "in.mid", "-o", unwritable + ".wav" }, 1 },
+        { { "demo", "-o", unwritable + ".wav" }, 1 },
+        { { "snapshot", "-o", unwritable + ".png" }, 1 },
+        { { "midi", "missing.mid", "-o", "a.wav" }, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = runTool (folder, c.args);
+        EXPECT_EQ (run.exitCode, c.status) << c.args.joinIntoString (" ") << ": " << run.output;
+        if (c.status == 0)
+            EXPECT_EQ (run.output, "") << c.args.joinIntoString (" ");
+    }
+}

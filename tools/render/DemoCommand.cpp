@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "NoteChoice.h"
 #include "RenderJob.h"
 
 #include "kit/DemoGroove.h"
@@ -12,8 +13,10 @@ int runDemoCommand (const juce::StringArray& args)
     CommandLine line;
     if (const auto done = parseCommand (line, nullptr, args, options, "demo",
                                         "demo -o <out.wav> [--midi-out <file.mid>] [options]\n\n"
-                                        "Renders the built-in demo groove (preset '" + demoGroovePreset()
-                                            + "' unless --preset is given).\n" + renderLimitText()))
+                                        "Renders the built-in demo groove with preset '" + demoGroovePreset()
+                                            + "' (unless --preset is given)\nand the kit's default notes. The same sound from its MIDI file:\n"
+                                              "odachron-render midi demo.mid -o demo.wav --preset '" + demoGroovePreset() + "'\n"
+                                            + renderLimitText()))
         return *done;
 
     const auto groove = demoGrooveMidiFile();
@@ -40,6 +43,8 @@ int runDemoCommand (const juce::StringArray& args)
         }
         if (const int result = renderTasks ({ task }, job, 1); result != 0)
             return result;
+        if (! job.quiet)
+            std::cout << "the demo groove, with preset '" << job.preset << "' and " << noteChoiceText (job.notes) << std::endl;
     }
     else if (auto error = writeMidiFile (midiFile, groove); error.isNotEmpty())
         return reportError (error);

@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "CommandLine.h"
+#include "NoteChoice.h"
 #include "ParameterSettings.h"
 
 #include "plugin/KitProcessor.h"
@@ -8,11 +9,13 @@
 
 namespace
 {
-    /** Parses a listing command's arguments: only --help. Returns -1 to go on, else the exit code. */
-    int checkArguments (const juce::StringArray& args, const char* name, const char* what)
+    /** Parses a listing command's arguments. Returns -1 to go on, else the exit code. */
+    int checkArguments (CommandLine& line, const juce::StringArray& args, const char* name, const char* what,
+                        const std::vector<CommandLine::Option>& options = {})
     {
-        CommandLine line;
-        if (const auto done = parseCommand (line, nullptr, args, {}, name, juce::String (name) + "\n\n" + what))
+        if (const auto done = parseCommand (line, nullptr, args, options, name,
+                                            juce::String (name) + " [options]\n\n" + what
+                                                + "\nWrites nothing into your folders."))
             return *done;
         return -1;
     }
@@ -40,9 +43,10 @@ namespace
 
 int runPresetsCommand (const juce::StringArray& args)
 {
-    if (const int exit = checkArguments (args, "presets", "Lists the presets, as --preset takes them."); exit >= 0)
+    CommandLine line;
+    if (const int exit = checkArguments (line, args, "presets", "Lists the presets, as --preset takes them."); exit >= 0)
         return exit;
-    KitProcessor processor;
+    KitProcessor processor (KitProcessor::UserFolders::onlyRead);
     const auto listing = processor.presetManager.listing();
     for (const auto& name : listing.names)
         std::cout << name << "\n";
@@ -53,9 +57,16 @@ int runPresetsCommand (const juce::StringArray& args)
 
 int runPadsCommand (const juce::StringArray& args)
 {
-    if (const int exit = checkArguments (args, "pads", "Lists the pads, their default notes and every note that plays them."); exit >= 0)
+    CommandLine line;
+    if (const int exit = checkArguments (line, args, "pads",
+                                         "Lists the pads, their default notes and every note that plays them\n"
+                                         "(through the kit's default notes unless --notes names others).",
+                                         { notesOption() });
+        exit >= 0)
         return exit;
-    KitProcessor processor;
+    KitProcessor processor (KitProcessor::UserFolders::onlyRead);
+    if (const auto error = applyNoteChoice (processor, noteChoiceOf (line)); error.isNotEmpty())
+        return reportError (error, 1, "pads");
     for (int pad = 0; pad < processor.numPads(); ++pad)
     {
         const auto& info = processor.kit.pads[(size_t) pad];
@@ -68,9 +79,10 @@ int runPadsCommand (const juce::StringArray& args)
 
 int runParamsCommand (const juce::StringArray& args)
 {
-    if (const int exit = checkArguments (args, "params", "Lists every parameter: ID, range, default, unit and name."); exit >= 0)
+    CommandLine line;
+    if (const int exit = checkArguments (line, args, "params", "Lists every parameter: ID, range, default, unit and name."); exit >= 0)
         return exit;
-    KitProcessor processor;
+    KitProcessor processor (KitProcessor::UserFolders::onlyRead);
     for (auto* p : processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);

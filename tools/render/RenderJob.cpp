@@ -1,5 +1,6 @@
 #include "RenderJob.h"
 
+#include "NoteChoice.h"
 #include "OutputChecks.h"
 #include "ProgressBar.h"
 #include "TrimmedWavFiles.h"
@@ -139,6 +140,8 @@ namespace
         if (job.preset.isNotEmpty() && job.preset != "Init")
             if (auto problem = selectPreset (*processor, job.preset); problem.isNotEmpty())
                 error = problem + " (list them with: odachron-render presets)";
+        if (error.isEmpty())
+            error = applyNoteChoice (*processor, job.notes);
         return processor;
     }
 
@@ -341,6 +344,7 @@ std::vector<CommandLine::Option> renderOptions()
         { "--tail-seconds", true, "seconds rendered after the last event (the instrument's tail)" },
         { "--format", true, "pcm24 or float32 (pcm24)" },
         { "--stems", true, "also write one WAV per output into this folder" },
+        notesOption(),
         { "--quiet", false, "print nothing but errors" },
     };
 }
@@ -358,6 +362,7 @@ juce::String readRenderJob (const CommandLine& options, const juce::String& defa
 {
     job.preset = options.value ("--preset").value_or (defaultPreset);
     job.quiet = options.has ("--quiet");
+    job.notes = noteChoiceOf (options);
 
     juce::String error;
     const auto rate = numberOption (options, "--sample-rate", 48000.0, 8000.0, 384000.0, error);

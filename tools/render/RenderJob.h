@@ -22,6 +22,7 @@ struct RenderJob
     OfflineRenderSettings settings;
     WavFormat format = WavFormat::pcm24;
     std::optional<juce::File> stemsFolder; // --stems
+    juce::String notes;                    // --notes, as noteChoiceOf reads it
     bool quiet = false;
 };
 

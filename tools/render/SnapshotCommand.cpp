@@ -1,11 +1,13 @@
 #include "CommandLine.h"
 #include "Commands.h"
+#include "NoteChoice.h"
 #include "PadArgument.h"
 
 #include "common/AtomicFileWrite.h"
 #include "editor/KitEditor.h"
 #include "plugin/PresetSelection.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -28,12 +30,14 @@ int runSnapshotCommand (const juce::StringArray& args)
         { "--pad", true, "the selected pad: index (0 is the first), name or id (default 0)" },
         { "--preset", true, "a preset name as 'presets' lists it, or a preset file (default: Init)" },
         { "--scale", true, "the size as a factor of the editor's own, 0.5 to 2 (default 1; 2 gives 2200 x 1564)" },
+        notesOption(),
     };
     CommandLine line;
     if (const auto done = parseCommand (line, nullptr, args, options, "snapshot",
                                         "snapshot -o <editor.png> [--pad <pad>] [--preset <name>] [--scale <factor>]\n\n"
                                         "Draws the plug-in's editor, with the pad selected and its preview\n"
-                                        "rendered, into a PNG file. Needs no display."))
+                                        "rendered, into a PNG file. Needs no display, and writes nothing into\n"
+                                        "your folders."))
         return *done;
 
     const auto output = line.value ("-o");
@@ -45,7 +49,11 @@ int runSnapshotCommand (const juce::StringArray& args)
     if (scaleError.isNotEmpty())
         return reportError (scaleError, 2);
 
-    KitProcessor processor;
+    // JUCE's desktop asks the gsettings program whether the desktop theme is dark, and gsettings
+    // would create its dconf cache in the user's home. Its in-memory backend writes nothing; the
+    // editor draws its own colours whatever the answer.
+    setenv ("GSETTINGS_BACKEND", "memory", 1);
+    KitProcessor processor (KitProcessor::UserFolders::onlyRead);
     const auto padText = line.value ("--pad").value_or ("0");
     const auto pad = findPad (processor.kit, padText);
     if (! pad)
@@ -53,6 +61,8 @@ int runSnapshotCommand (const juce::StringArray& args)
     if (const auto preset = line.value ("--preset"))
         if (const auto error = selectPreset (processor, *preset); error.isNotEmpty())
             return reportError (error);
+    if (const auto error = applyNoteChoice (processor, noteChoiceOf (line)); error.isNotEmpty())
+        return reportError (error);
 
     const auto picture = editorPicture (processor, *pad, scale);
     juce::MemoryOutputStream png;

@@ -26,6 +26,16 @@ namespace guiTest
         return findDescendant<juce::Button> (root, [&] (juce::Button& b) { return b.getButtonText() == text; });
     }
 
+    /** A call-out box open on the desktop, or nullptr. */
+    inline juce::CallOutBox* openCallOutBox()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+                return box;
+        return nullptr;
+    }
+
     /** The modal component on top (an open dialog or menu), or nullptr. */
     inline juce::Component* topModalComponent()
     {
