@@ -57,7 +57,11 @@ target_link_libraries(odachron_host_tests PRIVATE
 target_compile_options(odachron_host_tests PRIVATE -Wno-dangling-pointer -Wno-format-overflow)
 # The window harness's main replaces tests/support/TestMain.cpp: the editor tests open windows.
 odachron_use_window_harness(odachron_host_tests)
-add_dependencies(odachron_host_tests TaborixOdachron_VST3 TaborixOdachron_LV2 TaborixOdachron_Standalone)
+add_dependencies(odachron_host_tests TaborixOdachron_VST3 TaborixOdachron_LV2)
+# Instrumented builds skip the Standalone (cmake/Sanitizers.cmake); its start test then skips.
+if(NOT (ODACHRON_SANITIZE OR ODACHRON_BUILD_FUZZERS OR ODACHRON_TSAN))
+    add_dependencies(odachron_host_tests TaborixOdachron_Standalone)
+endif()
 gtest_discover_tests(odachron_host_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/HostedEditor*.*"
                      PROPERTIES LABELS host FAIL_REGULAR_EXPRESSION "${ODACHRON_TEST_FAIL_PATTERN}")
 # JUCE reports leaked objects when the plug-in is unloaded, and only prints.

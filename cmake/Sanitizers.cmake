@@ -38,7 +38,8 @@ endif()
 
 # Run once every target exists. JUCE links the plug-in modules with --no-undefined, but an
 # instrumented module takes the sanitizer runtime from the program that loads it (a host test,
-# JUCE's LV2 Turtle writer). No test runs the Standalone, so an instrumented build skips it.
+# JUCE's LV2 Turtle writer). Only the Standalone's start test runs the Standalone, and it skips
+# without one, so an instrumented build skips it.
 function(odachron_adjust_instrumented_targets)
     foreach(module IN ITEMS TaborixOdachron_VST3 TaborixOdachron_LV2)
         if(TARGET ${module})

@@ -78,7 +78,8 @@ function(odachron_add_test_program folder)
         endif()
         target_compile_definitions(${target} PRIVATE
             ODACHRON_RENDER_TOOL="$<TARGET_FILE:odachron-render>"
-            ODACHRON_HOSTILE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures/hostile")
+            ODACHRON_HOSTILE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures/hostile"
+            ODACHRON_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
         add_dependencies(${target} odachron-render)
     else()
         message(FATAL_ERROR "test program ${folder}: unknown layer '${arg_LAYER}'")

@@ -50,6 +50,8 @@ TEST (StandaloneStart, OpensWholeOnALaptopScreenAndSetsHostileSettingsAside)
 {
     if (isChild())
         GTEST_SKIP() << "the outer test";
+    if (! juce::File (ODACHRON_STANDALONE).existsAsFile())
+        GTEST_SKIP() << "no Standalone in this build (instrumented builds skip it)";
     const auto run = freshXServer::runSelf (childVariable, "1366x768x24", "StandaloneOnALaptopScreen.*");
     ASSERT_TRUE (run.started) << run.output;
     ASSERT_TRUE (run.finished);

@@ -1,6 +1,8 @@
 // The renderer's command-line rules, shared by every command: version, help, usage errors.
 #include "ToolTestSupport.h"
 
+#include <map>
+
 using namespace toolTest;
 
 namespace
@@ -362,5 +364,38 @@ TEST (CommandLine, EveryCommandGivesStatusTwoForAUsageErrorAndOneForAFailure)
         EXPECT_EQ (run.exitCode, c.status) << c.args.joinIntoString (" ") << ": " << run.output;
         if (c.status == 0)
             EXPECT_EQ (run.output, "") << c.args.joinIntoString (" ");
+    }
+}
+
+TEST (CommandLine, TheReadmeListsTheOptionsEachCommandsHelpPrints)
+{
+    // The README's lines "- `command`: `--option`, ..." (several commands may share a line).
+    std::map<juce::String, juce::StringArray> listed;
+    const auto readme = juce::File (ODACHRON_SOURCE_DIR).getChildFile ("README.md").loadFileAsString();
+    const auto section = readme.fromFirstOccurrenceOf ("## Options of each command", false, false)
+                             .upToFirstOccurrenceOf ("\n## ", false, false);
+    for (const auto& line : juce::StringArray::fromLines (section))
+    {
+        if (! line.startsWith ("- `"))
+            continue;
+        juce::StringArray commands, options;
+        const auto names = line.substring (2).upToFirstOccurrenceOf (":", false, false);
+        for (const auto& token : juce::StringArray::fromTokens (names, ", `", ""))
+            commands.add (token);
+        for (const auto& token : juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (":", false, false), ", `", ""))
+            if (token.startsWith ("-"))
+                options.add (token);
+        for (const auto& command : commands)
+            listed[command] = options;
+    }
+
+    for (const char* command : { "hit", "midi", "demo", "snapshot", "pads", "presets", "params" })
+    {
+        juce::StringArray shown;
+        for (const auto& line : juce::StringArray::fromLines (runTool (scratchFolder(), { command, "--help" }).output))
+            if (line.startsWith ("  -") && ! line.startsWith ("  --help "))
+                shown.add (line.trim().upToFirstOccurrenceOf (" ", false, false));
+        ASSERT_EQ (listed.count (command), 1u) << "the README lists no options for " << command;
+        EXPECT_EQ (listed[command].joinIntoString (" "), shown.joinIntoString (" ")) << command;
     }
 }

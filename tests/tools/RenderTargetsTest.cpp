@@ -135,6 +135,7 @@ TEST_F (RenderTargets, AnOutputOverAnInputOrAnotherOutputIsRefusedBeforeRenderin
     writeMidi (folder.getChildFile ("a/x.mid"), hits());
     writeMidi (folder.getChildFile ("b/x.mid"), hits());
     writeMidi (folder.getChildFile ("a/y.wav"), hits()); // a MIDI file by another name
+    ASSERT_TRUE (folder.getChildFile ("n.xml").replaceWithText ("<NOTES><NOTE note=\"43\" pad=\"5\"/></NOTES>\n"));
     const auto before = contentsOf (folder);
 
     struct Case
@@ -147,6 +148,7 @@ TEST_F (RenderTargets, AnOutputOverAnInputOrAnotherOutputIsRefusedBeforeRenderin
         { { "midi", "song.mid", "-o", "song-link.wav" }, "the mix would be written over the MIDI file" },
         { { "midi", "song.mid", "-o", "song-hard.wav" }, "the mix would be written over the MIDI file" },
         { { "midi", "song.mid", "-o", "p.txodc", "--preset", "p.txodc" }, "the mix would be written over the preset file" },
+        { { "midi", "song.mid", "-o", "n.xml", "--notes", "n.xml" }, "the mix would be written over the notes file" },
         { { "midi", "song.mid", "-o", "st/Kachi.wav", "--stems", "st" }, "the mix and the Kachi stem would both be written to" },
         { { "demo", "-o", "x.wav", "--midi-out", "x.wav" }, "the mix and the MIDI file would both be written to" },
         { { "midi", "a/x.mid", "b/x.mid", "-o", "." }, "the mix of a/x.mid and the mix of b/x.mid would both be written to" },

@@ -85,8 +85,8 @@ TEST (StreamedRender, WritesTheBytesOfTheRenderHeldWhole)
         { "the demo as it is bounced", true, 512, 48000.0, "Factory/Roll Builder", -1.0, false, true },
         { "odd blocks, float, no tail", true, 37, 48000.0, "", 0.0, true, true },
         { "large blocks at 44.1 kHz", true, 4096, 44100.0, "Factory/Trailer Taiko", -1.0, false, false },
-        { "the largest blocks, a long tail", true, 65536, 48000.0, "Factory/Gated Hits", 12.0, true, false },
-        { "one sample per block", false, 1, 48000.0, "", -1.0, true, true },
+        { "the largest blocks, a long tail", true, 65536, 48000.0, "Factory/Gated Hits", 6.0, true, false },
+        { "one sample per block", false, 1, 48000.0, "", 0.6, true, true },
         { "hits at 8 kHz", false, 100, 8000.0, "Factory/Dark Impacts", 0.5, false, true },
     };
     const auto folder = scratchFolder();

@@ -31,7 +31,10 @@ namespace
         for (const auto& c : commands)
             out << "  " << juce::String (c.name).paddedRight (' ', 10) << c.summary << "\n";
         out << "\nRun 'odachron-render <command> --help' for a command's options,\n"
-               "'odachron-render --version' for the version.\n";
+               "'odachron-render --version' for the version.\n"
+               "\nExit status: 0 done; 1 the work failed (a file could not be read, rendered or\n"
+               "written); 2 the command line is wrong (an unknown or missing option, a value it\n"
+               "does not take).\n";
     }
 
     /** GNU's form, "program (package) version", which help2man and packaging scripts read. */

@@ -45,6 +45,13 @@ juce::String applyNoteChoice (KitProcessor& processor, const juce::String& choic
     return {};
 }
 
+std::optional<juce::File> noteChoiceFile (const KitProcessor& processor, const juce::String& choice)
+{
+    if (choice == kitChoice)
+        return std::nullopt;
+    return choice == userChoice ? processor.defaultNotesFile() : juce::File::getCurrentWorkingDirectory().getChildFile (choice);
+}
+
 juce::String noteChoiceText (const juce::String& choice)
 {
     if (choice == kitChoice)

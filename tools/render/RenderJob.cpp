@@ -153,6 +153,8 @@ namespace
         std::vector<RenderFile> inputs, outputs;
         if (job.preset.isNotEmpty() && fileFromArgument (job.preset).existsAsFile())
             inputs.push_back ({ fileFromArgument (job.preset), "the preset file" });
+        if (const auto notes = noteChoiceFile (processor, job.notes))
+            inputs.push_back ({ *notes, "the notes file" });
 
         plans.resize (tasks.size());
         for (size_t t = 0; t < tasks.size(); ++t)
