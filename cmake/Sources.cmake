@@ -20,6 +20,8 @@ set(ODACHRON_CORE_SOURCES
     common/HomeFolder.cpp
     common/TemporaryFileName.h
     common/TemporaryFileName.cpp
+    common/StaleTemporaryFiles.h
+    common/StaleTemporaryFiles.cpp
     common/IdPool.h
     common/IdPool.cpp
     common/ParameterScheme.h

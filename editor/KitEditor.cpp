@@ -41,6 +41,7 @@ KitEditor::KitEditor (KitProcessor& owner)
       presetBar (owner.presetManager)
 {
     ensureWindowManagerAtoms(); // before any window of ours exists: ours, a call-out box, a menu
+    removeStaleExportTemporaries();
     setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (presetBar);
     addHeaderButtons();

@@ -2,6 +2,7 @@
 
 #include "editor/KitEditor.h"
 #include "common/HomeFolder.h"
+#include "common/StaleTemporaryFiles.h"
 #include "common/WavFile.h"
 
 juce::File exportsFolderPath()
@@ -17,6 +18,12 @@ juce::File exportsFolder()
     auto folder = exportsFolderPath();
     common::createFolderInHome (folder);
     return folder;
+}
+
+void removeStaleExportTemporaries()
+{
+    if (const auto folder = exportsFolderPath(); folder.isDirectory())
+        staleTemporaryFiles::removeIn (folder);
 }
 
 juce::String exportFileName (const juce::String& presetName, const juce::String& padName)

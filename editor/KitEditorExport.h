@@ -16,6 +16,10 @@ juce::File exportsFolder();
     opening the window creates nothing in the user's documents. */
 juce::File exportsFolderPath();
 
+/** Removes the temporaries that exports interrupted by a killed program left in the exports
+    folder (see staleTemporaryFiles); the editor calls it when it opens. */
+void removeStaleExportTemporaries();
+
 /** The file name of a pad's hit under a preset: the part of the preset name after its last "/",
     " - ", the pad name and ".wav", with what file systems reject taken out. */
 juce::String exportFileName (const juce::String& presetName, const juce::String& padName);

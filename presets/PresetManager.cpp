@@ -3,6 +3,7 @@
 #include "common/AtomicFileWrite.h"
 #include "common/HomeFolder.h"
 #include "common/ParameterState.h"
+#include "common/StaleTemporaryFiles.h"
 #include "common/XmlGuard.h"
 #include "presets/PresetFileWalk.h"
 #include "presets/PresetName.h"
@@ -203,6 +204,9 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
     factoryVersion = version;
     if (! writesFiles)
         return;
+
+    // Saves that a killed program left unfinished leave their temporaries: gone at the next start.
+    staleTemporaryFiles::removeAmong (findFilesFollowingLinks (presetsFolder(), "*.tmp").files);
 
     // A start that could not write them all (a full disk) writes the rest at the next start.
     const auto folder = presetsFolder().getChildFile (factoryFolderName);

@@ -50,7 +50,8 @@ public:
     void loadNext();
     void loadPrevious();
     void loadInit();
-    /** Writes the factory presets that are missing or older than version, and keeps them: a
+    /** At start: removes the temporaries that interrupted saves left in the preset folders,
+        writes the factory presets that are missing or older than version, and keeps them: a
         factory preset loads from this built-in data when its file is missing or unreadable
         (a read-only or full disk), so it can always be listed and loaded. */
     void installFactoryPresets (const std::vector<FactoryPreset>& presets, int version);

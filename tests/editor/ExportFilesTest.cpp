@@ -1,5 +1,8 @@
 // The export functions without a window: names, the exports folder, the files they write and
 // what a failed write leaves.
+#include "common/StaleTemporaryFiles.h"
+#include "common/TemporaryFileName.h"
+#include "editor/KitEditor.h"
 #include "editor/KitEditorExport.h"
 #include "support/FileSizeLimit.h"
 #include "support/SetParameter.h"
@@ -20,6 +23,25 @@ TEST (ExportNames, ExportsFolderIsCreatedBelowDocuments)
     expected.deleteRecursively();
     EXPECT_EQ (exportsFolder(), expected);
     EXPECT_TRUE (expected.isDirectory());
+}
+
+TEST (ExportNames, OpeningTheEditorRemovesOurStaleTemporariesFromTheExportsFolder)
+{
+    const auto folder = exportsFolder();
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (staleTemporaryFiles::minimumAgeMinutes + 1);
+    const auto stale = temporaryFileName::besideTarget (folder.getChildFile ("Init - Kachi.wav"));
+    const auto fresh = temporaryFileName::besideTarget (folder.getChildFile ("Init - Shime.wav"));
+    const auto theirs = folder.getChildFile ("take.tmp");
+    for (const auto& file : { stale, fresh, theirs })
+        ASSERT_TRUE (file.replaceWithText ("part of a WAV"));
+    for (const auto& file : { stale, theirs })
+        ASSERT_TRUE (file.setLastModificationTime (old));
+
+    KitProcessor processor;
+    { const KitEditor editor (processor); }
+    EXPECT_FALSE (stale.exists());
+    EXPECT_TRUE (fresh.existsAsFile());
+    EXPECT_TRUE (theirs.existsAsFile());
 }
 
 TEST (ExportNames, FileNameIsTheLastPartOfThePresetNameAndThePadName)

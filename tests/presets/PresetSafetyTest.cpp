@@ -1,4 +1,6 @@
 #include "PresetFixture.h"
+#include "common/StaleTemporaryFiles.h"
+#include "common/TemporaryFileName.h"
 #include "support/FileSizeLimit.h"
 
 #include <cstdio>
@@ -239,4 +241,41 @@ TEST_F (PresetSafety, NamesThatAreNotUtf8AreLeftOutWithOneNote)
     EXPECT_TRUE (listing.names.contains (juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9"))));
     for (const auto& name : listing.names)
         EXPECT_TRUE (presets().loadPreset (name)) << name;
+}
+
+TEST_F (PresetSafety, OurStaleTemporariesGoAtTheNextStartAndNothingElseDoes)
+{
+    presets().savePreset ("Mine/Victim");
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (staleTemporaryFiles::minimumAgeMinutes + 1);
+    auto make = [&] (const juce::File& file, bool isOld)
+    {
+        EXPECT_TRUE (file.replaceWithText ("half a preset"));
+        if (isOld)
+            EXPECT_TRUE (file.setLastModificationTime (old));
+        return file;
+    };
+
+    const juce::File gone[] {
+        make (presetsFolder().getChildFile ("Mine/.Victim.txodc.1a2b3c4d5e6f7a8b.tmp"), true),  // an earlier version's name
+        make (temporaryFileName::besideTarget (presetsFolder().getChildFile ("Mine/Victim.txodc")), true),
+        make (temporaryFileName::besideTarget (factoryFolder().getChildFile ("Gated Hits.txodc")), true),
+        make (temporaryFileName::besideTarget (presetsFolder().getChildFile ("Top.txodc")), true),
+    };
+    const juce::File kept[] {
+        make (temporaryFileName::besideTarget (presetsFolder().getChildFile ("Mine/Busy.txodc")), false), // a save in progress
+        make (presetsFolder().getChildFile ("Mine/notes.tmp"), true),                                      // not one of ours
+        make (presetsFolder().getChildFile ("Mine/.hidden.tmp"), true),
+        make (home().getChildFile ("elsewhere.txt"), true),
+    };
+    const auto link = temporaryFileName::besideTarget (presetsFolder().getChildFile ("Link.txodc"));
+    ASSERT_EQ (symlink (home().getChildFile ("elsewhere.txt").getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+    startProcessor (false);
+
+    for (const auto& file : gone)
+        EXPECT_FALSE (file.exists()) << file.getFullPathName();
+    for (const auto& file : kept)
+        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_TRUE (presetsFolder().getChildFile ("Mine/Victim.txodc").existsAsFile());
 }
