@@ -135,6 +135,8 @@ void KitEditor::addExportArea()
 
 KitEditor::~KitEditor()
 {
+    if (zoomSaveTimer.isTimerRunning())
+        zoomSaveTimer.timerCallback();
     setLookAndFeel (nullptr);
 }
 
@@ -296,11 +298,8 @@ void KitEditor::saveZoomSoon()
 {
     // A corner drag resizes many times a second: only its last zoom is written.
     zoomWasSaved = true;
-    const int save = ++pendingZoomSaves;
-    juce::Timer::callAfterDelay (500, [editor = juce::Component::SafePointer<KitEditor> (this), save] {
-        if (editor != nullptr && editor->pendingZoomSaves == save)
-            editorZoom::saveZoom (editorZoom::settingsFile (editor->kitProcessor.defaultNotesFile()), editor->zoom);
-    });
+    zoomSaveTimer.onRest = [this] { editorZoom::saveZoom (editorZoom::settingsFile (kitProcessor.defaultNotesFile()), zoom); };
+    zoomSaveTimer.startTimer (500);
 }
 
 void KitEditor::showZoomMenu()

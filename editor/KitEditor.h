@@ -5,6 +5,7 @@
 #include "plugin/KitProcessor.h"
 #include "presets/PresetBar.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -136,7 +137,14 @@ private:
     float zoom = 1.0f;
     float hostScale = 1.0f;
     bool zoomWasSaved = false;
-    int pendingZoomSaves = 0;
+
+    /** Fires once a run of resizes has rested; the editor writes the zoom then, or when it closes first. */
+    struct RestTimer : juce::Timer
+    {
+        std::function<void()> onRest;
+        void timerCallback() override { stopTimer(); onRest(); }
+    };
+    RestTimer zoomSaveTimer;
     bool pollsByItself = true;
     bool polling = false;
     int ticksSinceShowingCheck = 0;
