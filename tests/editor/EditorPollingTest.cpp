@@ -5,27 +5,10 @@
 
 namespace
 {
-    class EditorPolling : public guiTest::WindowTest
+    class EditorPolling : public RigWindowTest
     {
     protected:
-        void SetUp() override
-        {
-            guiTest::WindowTest::SetUp();
-            if (IsSkipped())
-                return;
-            rig = std::make_unique<KitEditorRig>();
-            window = std::make_unique<guiTest::TestWindow> (*rig->editor);
-        }
-
-        void TearDown() override
-        {
-            window.reset();
-            rig.reset();
-            guiTest::WindowTest::TearDown();
-        }
-
-        std::unique_ptr<KitEditorRig> rig;
-        std::unique_ptr<guiTest::TestWindow> window;
+        EditorPolling() : RigWindowTest (false) {} // the test shows the window itself
     };
 }
 

@@ -3,6 +3,7 @@
 #include "editor/KitEditor.h"
 #include "editor/KitEditorPad.h"
 #include "editor/KitEditorWaveView.h"
+#include "harness/WindowTest.h"
 #include "support/SetParameter.h"
 
 #include <memory>
@@ -33,4 +34,38 @@ struct KitEditorRig
 
     KitProcessor processor;
     std::unique_ptr<KitEditor> editor;
+};
+
+/** A rig's editor in a real window, shown before the test unless the fixture asks to show it
+    itself. */
+class RigWindowTest : public guiTest::WindowTest
+{
+protected:
+    explicit RigWindowTest (bool showFirst = true) : showBeforeTheTest (showFirst) {}
+
+    void SetUp() override
+    {
+        guiTest::WindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        rig = std::make_unique<KitEditorRig>();
+        window = std::make_unique<guiTest::TestWindow> (*rig->editor);
+        if (showBeforeTheTest)
+        {
+            ASSERT_TRUE (window->showAndWait());
+        }
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        rig.reset();
+        guiTest::WindowTest::TearDown();
+    }
+
+    std::unique_ptr<KitEditorRig> rig;
+    std::unique_ptr<guiTest::TestWindow> window;
+
+private:
+    bool showBeforeTheTest;
 };

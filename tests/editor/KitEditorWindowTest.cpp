@@ -12,28 +12,8 @@ namespace
 
     using Rect = juce::Rectangle<int>;
 
-    class KitEditorWindow : public guiTest::WindowTest
+    class KitEditorWindow : public RigWindowTest
     {
-    protected:
-        void SetUp() override
-        {
-            guiTest::WindowTest::SetUp();
-            if (IsSkipped())
-                return;
-            rig = std::make_unique<KitEditorRig>();
-            window = std::make_unique<guiTest::TestWindow> (*rig->editor);
-            ASSERT_TRUE (window->showAndWait());
-        }
-
-        void TearDown() override
-        {
-            window.reset();
-            rig.reset();
-            guiTest::WindowTest::TearDown();
-        }
-
-        std::unique_ptr<KitEditorRig> rig;
-        std::unique_ptr<guiTest::TestWindow> window;
     };
 
     ToggleListPopup* popupIn (juce::CallOutBox& box) { return guiTest::findDescendant<ToggleListPopup> (box); }
