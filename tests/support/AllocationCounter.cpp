@@ -8,6 +8,18 @@
 #include <execinfo.h>
 #include <new>
 
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define ODACHRON_UNDER_ADDRESS_SANITIZER 1
+ #endif
+#endif
+
+#if ODACHRON_UNDER_ADDRESS_SANITIZER
+ #include <sanitizer/allocator_interface.h>
+extern "C" void __interceptor_free (void*);
+extern "C" void* __interceptor_realloc (void*, std::size_t);
+#endif
+
 extern "C"
 {
     void* __libc_malloc (std::size_t);
@@ -105,8 +117,28 @@ extern "C"
 {
     void* malloc (std::size_t size) noexcept { noteAllocation(); return __libc_malloc (size); }
     void* calloc (std::size_t n, std::size_t size) noexcept { noteAllocation(); return __libc_calloc (n, size); }
-    void* realloc (void* p, std::size_t size) noexcept { noteAllocation(); return __libc_realloc (p, size); }
-    void free (void* p) noexcept { __libc_free (p); }
+    void* realloc (void* p, std::size_t size) noexcept
+    {
+        noteAllocation();
+#if ODACHRON_UNDER_ADDRESS_SANITIZER
+        if (p != nullptr && __sanitizer_get_ownership (p))
+            return __interceptor_realloc (p, size); // a block of the sanitizer's heap, as in free
+#endif
+        return __libc_realloc (p, size);
+    }
+    void free (void* p) noexcept
+    {
+#if ODACHRON_UNDER_ADDRESS_SANITIZER
+        // Functions the sanitizer intercepts (realpath, strdup, ...) hand out blocks of its own
+        // heap, which the caller then frees here: those go back to the sanitizer.
+        if (p != nullptr && __sanitizer_get_ownership (p))
+        {
+            __interceptor_free (p);
+            return;
+        }
+#endif
+        __libc_free (p);
+    }
     void* memalign (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return libcMemalign (alignment, size); }
     void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return libcMemalign (alignment, size); }
 
