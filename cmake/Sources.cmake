@@ -67,12 +67,13 @@ set(ODACHRON_CORE_SOURCES
     engine/VoiceKernelState.h
     engine/VoiceKernelBasics.h
     engine/VoiceKernel.h
-    engine/VoiceKernelSelect.cpp
     engine/VoiceKernelSse2.cpp
     engine/VoiceKernelAvx2.cpp
     engine/SwellKernel.h
     engine/SwellKernelSse2.cpp
-    engine/SwellKernelAvx2.cpp)
+    engine/SwellKernelAvx2.cpp
+    engine/simd/EngineKernels.h
+    engine/simd/EngineKernels.cpp)
 
 # The one-sample-at-a-time voice rendering, a core-layer library that only the tests and the
 # benchmarks link: the reference the voice kernels are measured against.
