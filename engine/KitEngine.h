@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/EngineOutputs.h"
-#include "engine/ParameterValues.h"
-#include "engine/SharedReverb.h"
+#include "engine/parameters/ParameterValues.h"
+#include "engine/reverb/SharedReverb.h"
 #include "engine/simd/EngineKernels.h"
 
 namespace juce { class AudioProcessorValueTreeState; }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ReverbVectors.h"
-#include "engine/VoiceKernels.h"
+#include "engine/reverb/ReverbVectors.h"
+#include "engine/voices/VoiceKernels.h"
 
 /** The instruction sets the engine's kernels are built for: SSE2 runs on every x86-64, AVX2
     where the processor has it. */

@@ -2,7 +2,7 @@
 // and its reverb with the table it was given, whatever another instance in the same process
 // uses, and the tables of the instruction sets hold that set's kernels.
 #include "EngineRig.h"
-#include "engine/reference/ReferenceModels.h"
+#include "engine/models/reference/ReferenceModels.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 // Our reverb against juce::Reverb itself: the same samples, bit for bit, through settings that
 // move while it plays, a freeze, a reset and a change of sample rate, on either instruction set.
-#include "engine/StereoReverb.h"
+#include "engine/reverb/StereoReverb.h"
 #include "engine/simd/EngineKernels.h"
 
 #include <gtest/gtest.h>
