@@ -52,10 +52,10 @@ TEST_F (MissingHome, TheRendererCreatesNothingWhereTheHomeShouldBe)
     juce::ChildProcess render;
     ASSERT_TRUE (render.start (juce::StringArray { ODACHRON_RENDER_TOOL, "hit", "--pad", "Kachi", "-o",
                                                    output.getFullPathName(), "--quiet" }));
-    const auto output = render.readAllProcessOutput();
+    const auto printed = render.readAllProcessOutput();
     render.waitForProcessToFinish (120000);
-    EXPECT_EQ (render.getExitCode(), 0u) << output;
-    EXPECT_TRUE (withoutJuceReports (output));
+    EXPECT_EQ (render.getExitCode(), 0u) << printed;
+    EXPECT_TRUE (withoutJuceReports (printed));
     EXPECT_TRUE (output.existsAsFile());
     output.deleteFile();
     EXPECT_FALSE (missingParent.exists());
