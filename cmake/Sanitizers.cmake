@@ -32,9 +32,11 @@ if(ODACHRON_SANITIZE)
     add_compile_options(${ODACHRON_SANITIZERS} -fno-omit-frame-pointer -g1)
     add_link_options(${ODACHRON_SANITIZERS})
     # JUCE's jasserts and its leak detector, in an optimised build: a failed assertion logs
-    # "JUCE Assertion failure", a leak "Leaked objects detected", and both fail the test. Its
-    # debug build also prints its version on standard error at start-up, which no release does.
-    add_compile_definitions(JUCE_FORCE_DEBUG=1 JUCE_DISABLE_JUCE_VERSION_PRINTING=1)
+    # "JUCE Assertion failure", a leak "Leaked objects detected", and both fail the test. The
+    # leak detector is named too: juce_core.h decides on it before JUCE_FORCE_DEBUG takes
+    # effect. JUCE's debug build also prints its version on standard error at start-up, which
+    # no release does.
+    add_compile_definitions(JUCE_FORCE_DEBUG=1 JUCE_CHECK_MEMORY_LEAKS=1 JUCE_DISABLE_JUCE_VERSION_PRINTING=1)
 endif()
 
 if(ODACHRON_BUILD_FUZZERS)

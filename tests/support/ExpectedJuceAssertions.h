@@ -25,7 +25,11 @@ public:
 
     ~ExpectedJuceAssertions() override
     {
-        sync();
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            if (! line.empty())
+                passOn();
+        }
         std::cerr.rdbuf (previous);
     }
 
@@ -51,12 +55,8 @@ private:
         return c;
     }
 
-    int sync() override
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        passOn();
-        return previous->pubsync();
-    }
+    // std::cerr flushes after every insertion (unitbuf), so a line is judged when it ends.
+    int sync() override { return previous->pubsync(); }
 
     void passOn()
     {
