@@ -175,6 +175,10 @@ set(ODACHRON_EDITOR_SOURCES
     editor/ToggleListPopup.cpp
     editor/WindowManagerAtoms.h
     editor/WindowManagerAtoms.cpp
+    editor/WindowPacer.h
+    editor/WindowPacer.cpp
+    editor/WindowRepaintRate.h
+    editor/WindowRepaintRate.cpp
     editor/WrappedLabel.h
     editor/WrappedLabel.cpp
     presets/PresetBar.h
