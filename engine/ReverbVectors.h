@@ -15,6 +15,19 @@ struct CombStretch
     int n;
 };
 
+/** A stretch of the whole reverb while none of its settings ramps: the combs, the all-passes
+    and the output mix over the send pair, in place. */
+struct SteadyStretch
+{
+    float* const* combLines;    // sixteen pointers to each comb line's stretch, left's eight first
+    float* combLast;            // sixteen one-pole filter states
+    float* const* allPassLines; // eight pointers to each all-pass line's stretch, left's four first
+    float* left;                // the send in, the wet out
+    float* right;
+    float gain, damp, undamp, feedback, wet1, wet2, dry;
+    int n;
+};
+
 /** The reverb's stages a vector of samples at a time, with the same arithmetic as one sample
     at a time, built once per instruction set: SSE2 runs on every x86-64, AVX2 only where the
     processor has it.
@@ -41,4 +54,9 @@ namespace reverbAvx2
     /** Steps the combs over the stretch's whole groups of eight samples from sample from on;
         returns where it stopped. */
     int combs (const CombStretch& stretch, int from) noexcept;
+
+    /** The whole reverb over the stretch's whole groups of eight samples, eight samples through
+        every stage before the next eight, each sample's arithmetic as the stages' one at a time;
+        returns how many samples that was. */
+    int steadyStretch (const SteadyStretch& stretch) noexcept;
 }
