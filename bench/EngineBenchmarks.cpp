@@ -4,8 +4,8 @@
 // preview pair is in EditorPreviewBenchmarks.cpp). A summary with the ratios follows Google
 // Benchmark's own table.
 #include "engine/OdachronEngine.h"
-#include "engine/reference/ReferenceModels.h"
-#include "kit/KitDefinition.h"
+#include "engine/models/reference/ReferenceModels.h"
+#include "kit/plugin/KitDefinition.h"
 #include "plugin/KitProcessor.h"
 #include "plugin/PlainValue.h"
 

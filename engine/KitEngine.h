@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/EngineOutputs.h"
-#include "engine/ParameterValues.h"
-#include "engine/SharedReverb.h"
+#include "engine/parameters/ParameterValues.h"
+#include "engine/reverb/SharedReverb.h"
 
 namespace juce { class AudioProcessorValueTreeState; }
 

@@ -1,7 +1,7 @@
 #include "engine/OdachronEngine.h"
 
 #include "engine/FiniteSamples.h"
-#include "engine/ModelMath.h"
+#include "engine/models/ModelMath.h"
 #include "engine/OutputStage.h"
 #include "kit/PadTable.h"
 

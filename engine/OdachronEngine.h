@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/KitEngine.h"
-#include "engine/Models.h"
-#include "engine/PadChain.h"
-#include "engine/ParameterCache.h"
-#include "engine/RollState.h"
-#include "engine/VoiceKernels.h"
+#include "engine/models/Models.h"
+#include "engine/chain/PadChain.h"
+#include "engine/parameters/ParameterCache.h"
+#include "engine/voices/RollState.h"
+#include "engine/voices/VoiceKernels.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/HitRenderer.h"
+#include "engine/render/HitRenderer.h"
 #include "engine/KitEngine.h"
 #include "engine/OutputStage.h"
-#include "kit/KitDefinition.h"
+#include "kit/plugin/KitDefinition.h"
 #include "plugin/FiniteParameterGuard.h"
 #include "plugin/MidiEvent.h"
 #include "plugin/NoteEntry.h"

@@ -1,6 +1,6 @@
 #include "plugin/KitProcessor.h"
 
-#include "engine/HitRenderer.h"
+#include "engine/render/HitRenderer.h"
 #include "plugin/TreeParameterValues.h"
 
 void KitProcessor::renderHitPair (int pad, double sampleRate, double maxSeconds, HitPair& into)

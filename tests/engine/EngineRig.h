@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/HitRenderer.h"
+#include "engine/render/HitRenderer.h"
 #include "engine/OdachronEngine.h"
 #include "kit/PadTable.h"
 #include "support/PlainParameterValues.h"

@@ -3,7 +3,7 @@
 // instruction sets. Same random draws, same voice lifetimes, the same audio within 1e-5, and
 // no subnormal sample.
 #include "EngineRig.h"
-#include "engine/reference/ReferenceModels.h"
+#include "engine/models/reference/ReferenceModels.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "EngineRig.h"
 
-#include "engine/PadChain.h"
+#include "engine/chain/PadChain.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Our reverb against juce::Reverb itself: the same samples, bit for bit, through settings that
 // move while it plays, a freeze, a reset and a change of sample rate, on either instruction set.
-#include "engine/StereoReverb.h"
-#include "engine/VoiceKernels.h"
+#include "engine/reverb/StereoReverb.h"
+#include "engine/voices/VoiceKernels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "GoldenCases.h"
 
 #include "common/ParameterScheme.h"
-#include "kit/DemoGroove.h"
-#include "kit/KitDefinition.h"
+#include "kit/plugin/DemoGroove.h"
+#include "kit/plugin/KitDefinition.h"
 #include "plugin/OfflineHost.h"
 #include "plugin/PresetSelection.h"
 

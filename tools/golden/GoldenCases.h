@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/VoiceKernels.h"
+#include "engine/voices/VoiceKernels.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -10,7 +10,7 @@
 #include "GoldenFixtures.h"
 #include "GoldenParameters.h"
 
-#include "common/WavFile.h"
+#include "common/files/WavFile.h"
 
 #include <juce_events/juce_events.h>
 
