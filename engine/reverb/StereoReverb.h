@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/reverb/ReverbVectors.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -20,6 +22,11 @@ public:
     void reset() noexcept;
     void processStereo (float* left, float* right, int numSamples) noexcept;
 
+    /** Runs the stages with these kernels from now on (SSE2's until told otherwise): every
+        instruction set gives the same samples. The engine that owns the reverb chooses them. */
+    void useKernels (const ReverbKernels& chosen) noexcept { kernels = &chosen; }
+    const ReverbKernels& currentKernels() const noexcept { return *kernels; }
+
     /** Bytes of the delay lines, allocated by setSampleRate. */
     size_t delayLineBytes() const noexcept { return storage.size() * sizeof (float); }
 
@@ -31,7 +38,7 @@ private:
     void processStretch (float* left, float* right, int n) noexcept;
     /** Whether no setting is ramping towards a new value. */
     bool isSteady() const noexcept;
-    /** The AVX2 pass over the stretch's whole groups of eight samples, at settings at rest;
+    /** The kernels' pass over the stretch's whole groups of samples, at settings at rest;
         returns how many samples it did. */
     int processSteadyStretch (float* left, float* right, int n) noexcept;
     /** Steps all sixteen combs over n samples in place, and sums each channel's eight comb
@@ -55,7 +62,7 @@ private:
         void written (int n) noexcept;
     };
 
-    const bool wideVectors; // the stages eight samples at a time, with AVX2
+    const ReverbKernels* kernels;
     juce::Reverb::Parameters parameters;
     float gain = 0.015f;
     std::vector<float> storage;
