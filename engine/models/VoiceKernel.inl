@@ -780,7 +780,7 @@ namespace
         return silentStep < remaining ? from + silentStep : count;
     }
 
-    NoiseEnds addNoise (Voice& v, bool lowNoiseOn, int count, float* mix, NoiseSource& random, LowNoiseLane& lane,
+    [[gnu::always_inline]] inline NoiseEnds addNoise (Voice& v, bool lowNoiseOn, int count, float* mix, NoiseSource& random, LowNoiseLane& lane,
                         bool& handedOn) noexcept
     {
         if (! (v.noiseEnvelope > silence))
@@ -824,7 +824,7 @@ namespace
         bool moving;
     };
 
-    ReleaseRun runRelease (Voice& v, int count, float* envelope) noexcept
+    [[gnu::always_inline]] inline ReleaseRun runRelease (Voice& v, int count, float* envelope) noexcept
     {
         if (v.releaseCoef == 1.0f)
             return { count, false, false };
@@ -876,7 +876,7 @@ namespace
         ReleaseRun release {};
     };
 
-    ChunkStart startChunk (Voice& v, int n, float*& left, float*& right, float* releaseEnvelope) noexcept
+    [[gnu::always_inline]] inline ChunkStart startChunk (Voice& v, int n, float*& left, float*& right, float* releaseEnvelope) noexcept
     {
         const int skip = minInt (v.delaySamples, n);
         v.delaySamples -= skip;
