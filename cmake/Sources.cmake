@@ -73,12 +73,13 @@ set(ODACHRON_CORE_SOURCES
     engine/voices/VoiceKernelState.h
     engine/simd/VoiceKernelBasics.inl
     engine/models/VoiceKernel.inl
-    engine/simd/VoiceKernelSelect.cpp
     engine/models/VoiceKernelSse2.cpp
     engine/models/VoiceKernelAvx2.cpp
     engine/models/SwellKernel.inl
     engine/models/SwellKernelSse2.cpp
-    engine/models/SwellKernelAvx2.cpp)
+    engine/models/SwellKernelAvx2.cpp
+    engine/simd/EngineKernels.h
+    engine/simd/EngineKernels.cpp)
 
 # The one-sample-at-a-time voice rendering, a core-layer library that only the tests and the
 # benchmarks link: the reference the voice kernels are measured against.
