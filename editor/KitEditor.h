@@ -4,7 +4,7 @@
 #include "editor/DrumLookAndFeel.h"
 #include "editor/WindowPacer.h"
 #include "plugin/KitProcessor.h"
-#include "presets/PresetBar.h"
+#include "presets/editor/PresetBar.h"
 
 #include <functional>
 #include <memory>
