@@ -21,18 +21,22 @@ namespace
 {
     /** Index of the first of count steps of amp *= decay after which amp is silent; count when
         none is. Runs the exact steps only when the chunk can reach the threshold. */
-    int firstSilentStep (float amp, float decay, int count) noexcept
+    int firstSilentStep (float amp, float decay, int count, VoiceKernelState::DecayPower& cached) noexcept
     {
-        if (! (amp > silence))
+        if (! (amp > silence) || count <= 0)
             return 0;
-        double power = 1.0, square = (double) decay; // decay^count by squaring, near enough for the margin
-        for (int e = count; e > 0; e >>= 1)
+        if (cached.count != count || cached.decay != decay)
         {
-            if ((e & 1) != 0)
-                power *= square;
-            square *= square;
+            double power = 1.0, square = (double) decay; // decay^count by squaring, near enough for the margin
+            for (int e = count; e > 0; e >>= 1)
+            {
+                if ((e & 1) != 0)
+                    power *= square;
+                square *= square;
+            }
+            cached = { decay, count, power };
         }
-        if ((double) amp * power > (double) silence * 1.001)
+        if ((double) amp * cached.power > (double) silence * 1.001)
             return count;
         for (int i = 0; i < count; ++i)
         {
@@ -81,38 +85,71 @@ namespace
     static_assert (((lcgMultiplier * inverseMultiplier()) & lcgMask) == 1);
     static_assert (backwardJumps[3].apply (forwardJumps[3].apply (12345)) == 12345);
 
-    /** The partials first .. first + count - 1 of a voice, one per lane. */
+    /** The partials first .. first + count - 1 of a voice, one per lane, as the voice's kernel
+        state keeps them from its first chunk on. */
     struct PartialLanes
     {
-        alignas (32) float gain[lanes] {};
-        alignas (32) float amp[lanes] {};
-        alignas (32) float decay[lanes] {};
-        alignas (32) double phase[lanes] {};
-        alignas (32) double freq[lanes] {};
+        VoiceKernelState& kernel;
+        float* gain;
+        float* amp;
+        float* decay;
+        double* phase;
+        double* freq;
         int first = 0;
         int count = 0;
         int audible = 1; // lanes up to the last partial still heard; the first lane always runs
 
-        PartialLanes (const Voice& v, int firstPartial, int endPartial) noexcept
-            : first (firstPartial), count (endPartial - firstPartial)
+        PartialLanes (Voice& v, int firstPartial, int endPartial) noexcept
+            : kernel (v.kernel), gain (v.kernel.gain), amp (v.kernel.amp), decay (v.kernel.decay), phase (v.kernel.phase),
+              freq (v.kernel.freq), first (firstPartial), count (endPartial - firstPartial)
         {
+            if (! kernel.lanesBuilt)
+            {
+                for (int j = 0; j < count; ++j)
+                {
+                    const auto p = (size_t) (first + j);
+                    gain[j] = v.partialGain[p];
+                    amp[j] = v.partialAmp[p];
+                    decay[j] = v.partialDecay[p];
+                    phase[j] = v.phase[p];
+                    freq[j] = (double) v.partialFreq[p];
+                }
+                kernel.lanesBuilt = true;
+                dropQuietPartials();
+                return;
+            }
+            // Most chunks drop nothing: the test runs on whole vectors.
+            const Floats threshold (1.0e-7f), zero (0.0f);
+            bool anyDrops = false;
+            for (int b = 0; b < floatBatches; ++b)
+            {
+                const Floats g = Floats::load_aligned (gain + b * floatWidth);
+                const Floats a = Floats::load_aligned (amp + b * floatWidth);
+                anyDrops = anyDrops || xsimd::any ((g != zero) & ! (g * a >= threshold));
+            }
+            if (anyDrops)
+                dropQuietPartials();
+            else
+                audible = kernel.audible;
+        }
+
+        /** A partial whose gain times amplitude is below 1e-7 adds less than that, and less and
+            less: it is dropped for good. The first lane always runs, for the amplitude that
+            ends the voice. A partial without gain adds exact zeros whatever its phase does, so
+            its phase stands still. */
+        void dropQuietPartials() noexcept
+        {
+            audible = 1;
             for (int j = 0; j < count; ++j)
             {
-                const auto p = (size_t) (first + j);
-                gain[j] = v.partialGain[p];
-                amp[j] = v.partialAmp[p];
-                decay[j] = v.partialDecay[p];
-                phase[j] = v.phase[p];
-                // A partial whose gain times amplitude is below 1e-7 adds less than that, and
-                // less and less: it is dropped (for good, its amplitude no longer moving). The
-                // first lane always runs, for the amplitude that ends the voice.
                 if (j > 0 && ! (gain[j] * amp[j] >= 1.0e-7f))
                     gain[j] = 0.0f;
-                // A partial without gain adds exact zeros whatever its phase does.
-                freq[j] = gain[j] != 0.0f ? (double) v.partialFreq[p] : 0.0;
-                if (gain[j] != 0.0f)
+                if (gain[j] == 0.0f)
+                    freq[j] = 0.0;
+                else
                     audible = j + 1;
             }
+            kernel.audible = audible;
         }
 
         /** Double vectors that hold every audible lane. */
@@ -184,34 +221,15 @@ namespace
         return z + z * z2 * p;
     }
 
-    /** The lane sums of floatWidth consecutive samples' partial vectors, one sample per lane. */
+    /** The partial vectors of one sample added together (their lanes still apart). */
     template <int FB>
-    struct SampleSums
+    inline Floats laneSum (const Floats* partials) noexcept
     {
-        Floats rows[floatWidth];
-        int filled = 0;
-
-        void add (const Floats* partials, float* out, int& written) noexcept
-        {
-            Floats sum = partials[0];
-            for (int b = 1; b < FB; ++b)
-                sum += partials[b];
-            rows[filled++] = sum;
-            if (filled == floatWidth)
-            {
-                xsimd::haddp (rows).store_unaligned (out + written);
-                written += floatWidth;
-                filled = 0;
-            }
-        }
-
-        void flush (float* out, int& written) noexcept
-        {
-            for (int r = 0; r < filled; ++r)
-                out[written++] = xsimd::hadd (rows[r]);
-            filled = 0;
-        }
-    };
+        Floats sum = partials[0];
+        for (int b = 1; b < FB; ++b)
+            sum += partials[b];
+        return sum;
+    }
 
     /** One sample of the partials from their sines: out = sine x gain x amp, then amp decays. */
     template <int FB>
@@ -243,10 +261,8 @@ namespace
         }
         const Doubles one (1.0);
 
-        SampleSums<FB> sums;
-        int written = from;
-        for (int i = from; i < to; ++i)
-        {
+        // The partials of sample i, summed over the vectors (lanes apart).
+        const auto sample = [&] (int i) noexcept {
             const Doubles m ((double) glideFactor (i));
             Floats sine[floatBatches];
             toFloats<DB> (sine, phase);
@@ -259,9 +275,20 @@ namespace
             }
             Floats partials[floatBatches];
             partialSample<FB> (sine, gain, amp, decay, partials);
-            sums.add (partials, out, written);
+            return laneSum<FB> (partials);
+        };
+
+        int i = from;
+        for (; i + floatWidth <= to; i += floatWidth)
+        {
+            Floats rows[floatWidth];
+#pragma GCC unroll 8
+            for (int r = 0; r < floatWidth; ++r)
+                rows[r] = sample (i + r);
+            xsimd::haddp (rows).store_unaligned (out + i);
         }
-        sums.flush (out, written);
+        for (; i < to; ++i)
+            out[i] = xsimd::hadd (sample (i));
 
         storeFloats<FB> (p.amp, amp);
         for (int b = 0; b < DB; ++b)
@@ -335,16 +362,13 @@ namespace
         loadFloats<FB> (stepRe, k.stepRe);
         loadFloats<FB> (stepIm, k.stepIm);
 
-        SampleSums<FB> sums;
-        int written = from;
-        int i = from;
-        for (; i + 1 < to; i += 2)
-        {
+        // Samples i and i + 1, summed over the vectors (lanes apart); then both phasors rotate.
+        const auto samplePair = [&] (Floats& even, Floats& odd) noexcept {
             Floats partials[floatBatches];
             partialSample<FB> (evenIm, gain, amp, decay, partials);
-            sums.add (partials, out, written);
+            even = laneSum<FB> (partials);
             partialSample<FB> (oddIm, gain, amp, decay, partials);
-            sums.add (partials, out, written);
+            odd = laneSum<FB> (partials);
             for (int b = 0; b < FB; ++b)
             {
                 const Floats er = evenRe[b] * stepRe[b] - evenIm[b] * stepIm[b];
@@ -354,12 +378,29 @@ namespace
                 oddIm[b] = oddRe[b] * stepIm[b] + oddIm[b] * stepRe[b];
                 oddRe[b] = orr;
             }
+        };
+
+        int i = from;
+        for (; i + floatWidth <= to; i += floatWidth)
+        {
+            Floats rows[floatWidth];
+#pragma GCC unroll 8
+            for (int r = 0; r < floatWidth; r += 2)
+                samplePair (rows[r], rows[r + 1]);
+            xsimd::haddp (rows).store_unaligned (out + i);
+        }
+        for (; i + 1 < to; i += 2)
+        {
+            Floats even, odd;
+            samplePair (even, odd);
+            out[i] = xsimd::hadd (even);
+            out[i + 1] = xsimd::hadd (odd);
         }
         if (i < to)
         {
             Floats partials[floatBatches];
             partialSample<FB> (evenIm, gain, amp, decay, partials);
-            sums.add (partials, out, written);
+            out[i] = xsimd::hadd (laneSum<FB> (partials));
             // The next sample is the odd phasor's; the one after it, the even one two steps on.
             for (int b = 0; b < FB; ++b)
             {
@@ -371,18 +412,18 @@ namespace
                 oddIm[b] = ei;
             }
         }
-        sums.flush (out, written);
         storeFloats<FB> (p.amp, amp);
         storeFloats<FB> (k.evenRe, evenRe);
         storeFloats<FB> (k.evenIm, evenIm);
         storeFloats<FB> (k.oddRe, oddRe);
         storeFloats<FB> (k.oddIm, oddIm);
 
-        const double steps = (double) (to - from);
-        for (int j = 0; j < lanes; ++j)
+        const Doubles steps ((double) (to - from));
+        for (int b = 0; b < doubleBatches; ++b)
         {
-            const double next = p.phase[j] + steps * p.freq[j];
-            p.phase[j] = next - ::floor (next);
+            const Doubles next = Doubles::load_aligned (p.phase + b * doubleWidth)
+                                 + steps * Doubles::load_aligned (p.freq + b * doubleWidth);
+            (next - xsimd::floor (next)).store_aligned (p.phase + b * doubleWidth);
         }
     }
 
@@ -678,7 +719,7 @@ namespace
         if (handedOn)
         {
             const int remaining = count - i;
-            const int silentStep = firstSilentStep (low.envelope, low.decay, remaining);
+            const int silentStep = firstSilentStep (low.envelope, low.decay, remaining, v.kernel.lowNoisePower);
             const int draws = silentStep < remaining ? silentStep + 1 : remaining;
             lane = { random.seed, i, i + draws, low.filter.ic1, low.filter.ic2, low.filter.a1, low.filter.a2,
                      low.filter.a3, low.envelope, low.decay, low.level };
@@ -873,6 +914,24 @@ namespace
 
     // ---- membrane and woodClick ----------------------------------------------------------
 
+    /** The first of the chunk's count samples at which the glide is over (the first i with
+        (float) (age + i) >= glideSamples), without trying each: ages below 2^24 convert
+        exactly, so it is the glide's length rounded up, less the age. */
+    int glideSamplesIn (const Voice& v, int count) noexcept
+    {
+        if (! (v.glideSemitones > 0.0f) || ! ((float) v.age < v.glideSamples))
+            return 0;
+        if (v.age < (1 << 24) - maxChunk)
+        {
+            const double left = std::ceil ((double) v.glideSamples) - (double) v.age;
+            return left < (double) count ? (int) left : count;
+        }
+        int end = 0;
+        while (end < count && (float) (v.age + end) < v.glideSamples)
+            ++end;
+        return end;
+    }
+
     void renderStruck (Voice& v, float* left, float* right, int n, NoiseSource& random, WaitingVoices& waiting) noexcept
     {
         WaitingVoice& w = waiting.slot();
@@ -883,12 +942,9 @@ namespace
             return;
         const int age = v.age;
 
-        const int amp0Silent = firstSilentStep (v.partialAmp[0], v.partialDecay[0], count);
+        const int amp0Silent = firstSilentStep (v.partialAmp[0], v.partialDecay[0], count, v.kernel.partialsPower);
 
-        int glideEnd = 0;
-        if (v.glideSemitones > 0.0f)
-            while (glideEnd < count && (float) (age + glideEnd) < v.glideSamples)
-                ++glideEnd;
+        const int glideEnd = glideSamplesIn (v, count);
 
         // The glide's frequency factors, vectorised over the chunk.
         alignas (32) float glide[maxChunk + floatWidth];
@@ -932,7 +988,7 @@ namespace
         const int age = v.age;
 
         // The boom: its phase steps in double along the falling sweep.
-        const int amp1Silent = firstSilentStep (v.partialAmp[1], v.partialDecay[1], count);
+        const int amp1Silent = firstSilentStep (v.partialAmp[1], v.partialDecay[1], count, v.kernel.partialsPower);
         double phase = v.phase[0];
         const double sweepStart = (double) v.sweepStart, sweepEnd = (double) v.sweepEnd;
         for (int i = 0; i < count; ++i)
