@@ -131,8 +131,9 @@ odachron_folder(engine/models/reference
     VoiceParts.h)
 
 odachron_folder(engine/simd
-    VoiceKernelBasics.inl
-    VoiceKernelSelect.cpp)
+    EngineKernels.h
+    EngineKernels.cpp
+    VoiceKernelBasics.inl)
 
 odachron_folder(engine/filters
     LowPassBlocks.h

@@ -3,6 +3,7 @@
 #include "engine/EngineOutputs.h"
 #include "engine/parameters/ParameterValues.h"
 #include "engine/reverb/SharedReverb.h"
+#include "engine/simd/EngineKernels.h"
 
 namespace juce { class AudioProcessorValueTreeState; }
 
@@ -10,6 +11,7 @@ namespace juce { class AudioProcessorValueTreeState; }
 class KitEngine
 {
 public:
+    KitEngine() noexcept { useKernels (engineKernels::forThisProcessor()); }
     virtual ~KitEngine() = default;
 
     virtual void prepare (double sampleRate) = 0;
@@ -27,5 +29,18 @@ public:
     virtual void render (EngineOutputs& outputs, int numSamples) = 0;
     virtual bool isActive() = 0;
 
+    /** Renders with these kernels from now on, the reverb's included: the one choice of an
+        instance's instruction set. An engine starts with the widest set the processor runs;
+        tests and benchmarks choose another to compare them. */
+    void useKernels (const EngineKernels& chosen) noexcept
+    {
+        kernels = &chosen;
+        sharedReverb.reverb.useKernels (chosen.reverb);
+    }
+    const EngineKernels& currentKernels() const noexcept { return *kernels; }
+
     SharedReverb sharedReverb;
+
+protected:
+    const EngineKernels* kernels = nullptr;
 };

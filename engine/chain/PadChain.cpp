@@ -3,7 +3,6 @@
 #include "engine/FiniteSamples.h"
 #include "engine/filters/LowPassBlocks.h"
 #include "engine/models/ModelMath.h"
-#include "engine/voices/VoiceKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,11 +34,11 @@ namespace
                  std::min (3.0f * u, 1.0f) };
     }
 
-    void drive (float amount, float* left, float* right, int n) noexcept
+    void drive (SaturateKernel saturate, float amount, float* left, float* right, int n) noexcept
     {
         const float gain = 1.0f + 8.0f * amount;
-        voiceKernels::saturate (left, n, gain);
-        voiceKernels::saturate (right, n, gain);
+        saturate (left, n, gain);
+        saturate (right, n, gain);
     }
 
     void crush (PadChannelState& state, float amount, float fadeMs, float sampleRate,
@@ -109,11 +108,11 @@ namespace
     }
 }
 
-void processPadChain (PadChannelState& state, const PadParams& params, float sampleRate,
+void processPadChain (PadChannelState& state, const PadParams& params, float sampleRate, SaturateKernel saturate,
                       float* left, float* right, int n) noexcept
 {
     if (driveIsOn (params) && n > 0)
-        drive (params.values[Kind::drive], left, right, n);
+        drive (saturate, params.values[Kind::drive], left, right, n);
     if (crushIsOn (params) && n > 0)
         crushChunk (state, params, sampleRate, left, right, n);
     state.samplesSinceStrike += n;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/parameters/PadParams.h"
 #include "engine/filters/Svf.h"
+#include "engine/parameters/PadParams.h"
+#include "engine/simd/EngineKernels.h"
 
 #include <cstdint>
 
@@ -19,8 +20,9 @@ struct PadChannelState
     void reset() noexcept;
 };
 
-/** Drive, Crush (faded in after each direct hit) and Distance, in place over n samples. */
-void processPadChain (PadChannelState& state, const PadParams& params, float sampleRate,
+/** Drive (with the engine's saturate), Crush (faded in after each direct hit) and Distance, in
+    place over n samples. */
+void processPadChain (PadChannelState& state, const PadParams& params, float sampleRate, SaturateKernel saturate,
                       float* left, float* right, int n) noexcept;
 
 /** Whether a chunk of silence through the chain comes out as exact silence: none of the

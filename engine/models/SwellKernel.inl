@@ -173,11 +173,11 @@ namespace
         if (n % 16 == 0)
         {
             const float cutoff = 250.0f * ::powf (v.swellCutoff / 250.0f, steps.q[j]);
-            setFilterCoefficients (run.riseA, cutoff, riserDamping, sampleRate);
-            setFilterCoefficients (run.riseB, 1.1f * cutoff, riserDamping, sampleRate);
+            setFilter (run.riseA, cutoff, riserDamping, sampleRate);
+            setFilter (run.riseB, 1.1f * cutoff, riserDamping, sampleRate);
         }
-        parts.riseCentre[i] = steps.centreScale[j] * tick (run.riseA, run.random.white()).bandPass;
-        parts.riseSide[i] = steps.sideScale[j] * tick (run.riseB, run.random.white()).bandPass;
+        parts.riseCentre[i] = steps.centreScale[j] * filterTick (run.riseA, run.random.white()).bandPass;
+        parts.riseSide[i] = steps.sideScale[j] * filterTick (run.riseB, run.random.white()).bandPass;
 
         run.tonePhase += steps.riseStep[j];
         if (run.tonePhase >= 1.0)
@@ -197,7 +197,7 @@ namespace
         parts.hitAmp[i] = run.landingAmp;
         run.landingAmp *= v.partialDecay[0];
 
-        const float noise = tick (run.landing, run.random.white()).bandPass;
+        const float noise = filterTick (run.landing, run.random.white()).bandPass;
         parts.hitNoise[i] = 1.5f * v.noiseLevel * run.noiseEnvelope * noise;
         parts.hitLevel[i] = v.hitLevel;
         run.noiseEnvelope *= v.noiseDecay;

@@ -475,7 +475,7 @@ namespace
         template <bool lowPass>
         float step (NoiseSource& random, int i) noexcept
         {
-            const FilterOut y = tick (filter, random.white());
+            const SvfOutput y = filterTick (filter, random.white());
             const float out = (lowPass ? y.lowPass * 3.0f : y.bandPass * 2.0f) * level * envelope;
             envelope *= decay;
             if (! (envelope > silence))
@@ -592,7 +592,7 @@ namespace
         float envelope = lane.envelope;
         for (int i = lane.from; i < lane.end; ++i)
         {
-            const float out = tick (f, random.white()).lowPass * 3.0f * lane.level * envelope;
+            const float out = filterTick (f, random.white()).lowPass * 3.0f * lane.level * envelope;
             envelope *= lane.decay;
             mix[i] = mix[i] + out;
         }
@@ -1078,10 +1078,10 @@ void renderVoices (Voice* const* voices, float* const* left, float* const* right
             continue;
         switch (v.model)
         {
-            case 0:
-            case 1: renderStruck (v, left[k], right[k], n, random, waiting); break;
-            case 2: renderImpact (v, left[k], right[k], n, random, waiting); break;
-            case 3:
+            case SynthModel::membrane:
+            case SynthModel::woodClick: renderStruck (v, left[k], right[k], n, random, waiting); break;
+            case SynthModel::impact:    renderImpact (v, left[k], right[k], n, random, waiting); break;
+            case SynthModel::swell:
             {
                 int64_t swellSeed = (int64_t) random.seed;
                 renderSwellChunk (v, left[k], right[k], n, sampleRate, swellSeed);

@@ -15,6 +15,17 @@ struct CombStretch
     int n;
 };
 
+/** The reverb's stages built for one instruction set (see engine/simd/EngineKernels.h).
+    combs steps all sixteen combs over the whole stretch from sample from on and returns its
+    length. */
+struct ReverbKernels
+{
+    int (*combs) (const CombStretch& stretch, int from) noexcept;
+    void (*allPass) (float* line, float* sum, int n) noexcept;
+    void (*mix) (const float* outLeft, const float* outRight, const float* wet1, const float* wet2, const float* dry,
+                 float* left, float* right, int n) noexcept;
+};
+
 /** The reverb's stages a vector of samples at a time, with the same arithmetic as one sample
     at a time, built once per instruction set: SSE2 runs on every x86-64, AVX2 only where the
     processor has it.

@@ -1,7 +1,6 @@
 #include "engine/reverb/StereoReverb.h"
 
-#include "engine/reverb/ReverbVectors.h"
-#include "engine/voices/VoiceKernels.h"
+#include "engine/simd/EngineKernels.h"
 
 #include <algorithm>
 
@@ -13,7 +12,7 @@ namespace
 }
 
 StereoReverb::StereoReverb()
-    : wideVectors (voiceKernels::chosenSet() == VoiceKernelSet::avx2)
+    : kernels (&engineKernels::forSet (InstructionSet::sse2).reverb)
 {
     setParameters (juce::Reverb::Parameters());
     setSampleRate (44100.0);
@@ -141,7 +140,7 @@ void StereoReverb::combFilters (const float* input, const float* damp, const flo
         at[c] = combs[c / numCombs][c % numCombs].stretch();
 
     const CombStretch stretch { at, combLast.data(), input, damp, undamp, feedbackLevel, sums[0], sums[1], n };
-    reverbSse2::combs (stretch, wideVectors ? reverbAvx2::combs (stretch, 0) : 0);
+    kernels->combs (stretch, 0);
     for (auto& channel : combs)
         for (auto& line : channel)
             line.written (n);
@@ -160,7 +159,7 @@ void StereoReverb::processStretch (float* left, float* right, int n) noexcept
 
     combFilters (input, damp, undamp, feedbackLevel, out, n);
 
-    const auto allPass = wideVectors ? &reverbAvx2::allPass : &reverbSse2::allPass;
+    const auto allPass = kernels->allPass;
     for (size_t ch = 0; ch < 2; ++ch)
         for (auto& line : allPasses[ch])
         {
@@ -172,5 +171,5 @@ void StereoReverb::processStretch (float* left, float* right, int n) noexcept
     fillNext (dryGain, dry, n);
     fillNext (wetGain1, wet1, n);
     fillNext (wetGain2, wet2, n);
-    (wideVectors ? &reverbAvx2::mix : &reverbSse2::mix) (out[0], out[1], wet1, wet2, dry, left, right, n);
+    kernels->mix (out[0], out[1], wet1, wet2, dry, left, right, n);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/reverb/ReverbVectors.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -19,6 +21,11 @@ public:
     void setSampleRate (double sampleRate);
     void reset() noexcept;
     void processStereo (float* left, float* right, int numSamples) noexcept;
+
+    /** Runs the stages with these kernels from now on (SSE2's until told otherwise): every
+        instruction set gives the same samples. The engine that owns the reverb chooses them. */
+    void useKernels (const ReverbKernels& chosen) noexcept { kernels = &chosen; }
+    const ReverbKernels& currentKernels() const noexcept { return *kernels; }
 
     /** Bytes of the delay lines, allocated by setSampleRate. */
     size_t delayLineBytes() const noexcept { return storage.size() * sizeof (float); }
@@ -50,7 +57,7 @@ private:
         void written (int n) noexcept;
     };
 
-    const bool wideVectors; // the stages eight samples at a time, with AVX2
+    const ReverbKernels* kernels;
     juce::Reverb::Parameters parameters;
     float gain = 0.015f;
     std::vector<float> storage;

@@ -1,12 +1,13 @@
 // What every voice kernel file shares: the vector types for the instruction set it is built
-// for, the random generator, the filter step. Included once per instruction set, after
-// VOICE_KERNEL_NAMESPACE and VOICE_KERNEL_ARCH are defined; everything here has internal
+// for, the random generator and the filter step (engine/Svf.h). Included once per instruction
+// set, after VOICE_KERNEL_NAMESPACE and VOICE_KERNEL_ARCH are defined; everything here has internal
 // linkage and calls only C library functions and out-of-line code built for the baseline, so
 // the linker can never hand a baseline caller a copy built for a wider instruction set.
 #ifndef VOICE_KERNEL_NAMESPACE
  #error "define VOICE_KERNEL_NAMESPACE, VOICE_KERNEL_ARCH and VOICE_KERNEL_AVX2 before including this file"
 #endif
 
+#include "engine/filters/Svf.h"
 #include "engine/voices/VoiceKernels.h"
 
 #include <xsimd/xsimd.hpp>
@@ -54,32 +55,5 @@ namespace
             return 2.0f * r - 1.0f;
         }
     };
-
-    struct FilterOut
-    {
-        float lowPass;
-        float bandPass;
-    };
-
-    inline FilterOut tick (SvfState& f, float x) noexcept
-    {
-        const float d = x - f.ic2;
-        const float bp = f.a1 * f.ic1 + f.a2 * d;
-        const float lp = f.ic2 + f.a2 * f.ic1 + f.a3 * d;
-        f.ic1 = 2.0f * bp - f.ic1;
-        f.ic2 = 2.0f * lp - f.ic2;
-        return { lp, f.k * bp };
-    }
-
-    inline void setFilterCoefficients (SvfState& f, float fc, float k, float sampleRate) noexcept
-    {
-        const float limit = 0.45f * sampleRate;
-        const float cutoff = fc < 10.0f ? 10.0f : (limit < fc ? limit : fc);
-        const float g = ::tanf (3.14159265358979323846f * cutoff / sampleRate);
-        f.k = k;
-        f.a1 = 1.0f / (1.0f + g * (g + k));
-        f.a2 = f.a1 * g;
-        f.a3 = f.a2 * g;
-    }
 }
 }

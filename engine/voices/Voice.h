@@ -2,6 +2,7 @@
 
 #include "engine/filters/SvfState.h"
 #include "engine/voices/VoiceKernelState.h"
+#include "kit/KitTypes.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,7 @@ constexpr int kMaxPartials = 6;
 struct Voice
 {
     int32_t pad = -1;
-    int32_t model = 0;
+    SynthModel model = SynthModel::membrane;
     bool active = false;
     int32_t delaySamples = 0;
     int32_t age = 0;

@@ -14,31 +14,9 @@ struct VoiceKernelScratch;
 using VoiceKernel = void (*) (Voice* const* voices, float* const* left, float* const* right, int count, int n,
                               float sampleRate, int64_t& seed, VoiceKernelScratch& scratch) noexcept;
 
-/** The instruction sets the kernels are built for: SSE2 runs on every x86-64, AVX2 where the
-    processor has it. */
-enum class VoiceKernelSet
-{
-    sse2,
-    avx2
-};
-
 namespace voiceKernels
 {
     constexpr int maxChunk = 256;
-
-    VoiceKernel kernelFor (VoiceKernelSet set) noexcept;
-
-    bool cpuHasAvx2() noexcept;
-
-    /** The set new engines use: AVX2 where the processor has it, unless SSE2 is forced. */
-    VoiceKernelSet chosenSet() noexcept;
-
-    /** Makes engines created from now on use the SSE2 kernels on every processor (or stops
-        doing so). For measuring and testing the baseline path. */
-    void forceSse2 (bool force) noexcept;
-
-    /** x -> tanh (gain x) x 1.25 / sqrt (gain) over n samples in place, with the chosen set. */
-    void saturate (float* x, int n, float gain) noexcept;
 }
 
 /** The room the block kernels render a chunk's voices in. Voices whose low noise runs on after

@@ -5,6 +5,7 @@
 #include "engine/filters/Svf.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/models/Models.h"
+#include "engine/simd/EngineKernels.h"
 
 /** The straightforward voice rendering, one sample at a time: the reference the engine's block
     kernels are measured and tested against. Not part of the plug-in. */
@@ -20,3 +21,8 @@ ModelSample renderSwellSample (Voice& v, int32_t n, float sampleRate, juce::Rand
 
 /** Adds n samples of an active voice into its pad's buffers; clears active when it ends. */
 void renderVoiceReference (Voice& v, float* left, float* right, int n, float sampleRate, juce::Random& random) noexcept;
+
+/** The reference as an engine's kernels, the scalar entry beside SSE2's and AVX2's: every voice
+    rendered one sample at a time (the chain's saturation and the reverb's stages are SSE2's, as
+    they have no one-sample form of their own). */
+const EngineKernels& referenceKernels() noexcept;

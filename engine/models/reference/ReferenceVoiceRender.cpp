@@ -5,7 +5,7 @@ namespace
 {
     ModelSample renderModelSample (Voice& v, int32_t n, float sampleRate, juce::Random& random) noexcept
     {
-        switch ((SynthModel) v.model)
+        switch (v.model)
         {
             case SynthModel::membrane:
             case SynthModel::woodClick: return renderStruckSample (v, n, random);
@@ -35,4 +35,28 @@ void renderVoiceReference (Voice& v, float* left, float* right, int n, float sam
         if (y.ended || modelMath::isSilent (v.releaseEnvelope))
             v.active = false;
     }
+}
+
+namespace
+{
+    void renderVoicesReference (Voice* const* voices, float* const* left, float* const* right, int count, int n,
+                                float sampleRate, int64_t& seed, VoiceKernelScratch&) noexcept
+    {
+        juce::Random random (seed);
+        for (int k = 0; k < count; ++k)
+            if (voices[k]->active)
+                renderVoiceReference (*voices[k], left[k], right[k], n, sampleRate, random);
+        seed = random.getSeed();
+    }
+}
+
+const EngineKernels& referenceKernels() noexcept
+{
+    static const EngineKernels reference = [] {
+        EngineKernels kernels = engineKernels::forSet (InstructionSet::sse2);
+        kernels.name = "reference";
+        kernels.renderVoices = &renderVoicesReference;
+        return kernels;
+    }();
+    return reference;
 }
