@@ -157,6 +157,12 @@ namespace
 
         void storeInto (Voice& v) const noexcept
         {
+            if (first == 0 && count == kMaxPartials) // the membranes: copies of known size
+            {
+                std::memcpy (v.partialAmp.data(), amp, sizeof (v.partialAmp));
+                std::memcpy (v.phase.data(), phase, sizeof (v.phase));
+                return;
+            }
             for (int j = 0; j < count; ++j)
             {
                 const auto p = (size_t) (first + j);
@@ -249,6 +255,8 @@ namespace
     void partialsFromPhase (PartialLanes& p, int from, int to, float* out, GlideFactor&& glideFactor) noexcept
     {
         constexpr int FB = floatVectorsFor (DB);
+        if (to <= from)
+            return;
         Floats gain[floatBatches], amp[floatBatches], decay[floatBatches];
         loadFloats<FB> (gain, p.gain);
         loadFloats<FB> (amp, p.amp);
@@ -574,6 +582,69 @@ namespace
         }
     };
 
+    /** The rows of floatWidth samples from row on, turned into a column of floatWidth samples
+        per lane. */
+    inline void rowsToColumns (const float (*row)[groupLanes], Floats* columns) noexcept
+    {
+#if VOICE_KERNEL_AVX2
+        __m256 r[8], t[8];
+        for (int k = 0; k < 8; ++k)
+            r[k] = _mm256_load_ps (row[k]);
+        for (int k = 0; k < 8; k += 2)
+        {
+            t[k] = _mm256_unpacklo_ps (r[k], r[k + 1]);
+            t[k + 1] = _mm256_unpackhi_ps (r[k], r[k + 1]);
+        }
+        for (int k = 0; k < 8; k += 4)
+        {
+            r[k] = _mm256_shuffle_ps (t[k], t[k + 2], 0x44);
+            r[k + 1] = _mm256_shuffle_ps (t[k], t[k + 2], 0xee);
+            r[k + 2] = _mm256_shuffle_ps (t[k + 1], t[k + 3], 0x44);
+            r[k + 3] = _mm256_shuffle_ps (t[k + 1], t[k + 3], 0xee);
+        }
+        for (int k = 0; k < 4; ++k)
+        {
+            columns[k] = _mm256_permute2f128_ps (r[k], r[k + 4], 0x20);
+            columns[k + 4] = _mm256_permute2f128_ps (r[k], r[k + 4], 0x31);
+        }
+#else
+        for (int half = 0; half < 2; ++half)
+        {
+            __m128 r0 = _mm_load_ps (row[0] + 4 * half), r1 = _mm_load_ps (row[1] + 4 * half);
+            __m128 r2 = _mm_load_ps (row[2] + 4 * half), r3 = _mm_load_ps (row[3] + 4 * half);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+            columns[4 * half] = r0;
+            columns[4 * half + 1] = r1;
+            columns[4 * half + 2] = r2;
+            columns[4 * half + 3] = r3;
+        }
+#endif
+    }
+
+    /** Adds each used lane's low noise from the scratch's rows [first, last) into its voice's
+        mix. A lane's rows outside its own samples hold zeros, and adding zero leaves a mix as
+        it is, so whole blocks of rows go in as columns; the rest sample by sample. */
+    void addLaneRows (VoiceKernelScratch& s, int used, int first, int last) noexcept
+    {
+        int i = first;
+        for (; i + floatWidth <= last; i += floatWidth)
+        {
+            Floats columns[groupLanes];
+            rowsToColumns (s.lowRows + i, columns);
+            for (int k = 0; k < used; ++k)
+            {
+                float* mix = s.waiting[k].mix + i;
+                (Floats::load_unaligned (mix) + columns[k]).store_unaligned (mix);
+            }
+        }
+        for (int k = 0; k < used; ++k)
+        {
+            float* mix = s.waiting[k].mix;
+            for (int j = maxInt (i, s.lane[k].from); j < s.lane[k].end; ++j)
+                mix[j] = mix[j] + s.lowRows[j][k];
+        }
+    }
+
     /** The waiting voices' low noise, a voice in each lane: the lanes' draws, filters and
         envelopes step exactly as the one-sample rendering steps them, each lane on its own
         samples; the outputs go to the scratch's rows, the filters and envelopes back to the
@@ -687,18 +758,40 @@ namespace
             v.thumpFilter.ic1 = ic1[k];
             v.thumpFilter.ic2 = ic2[k];
             v.thumpEnvelope = envelope[k];
-            float* mix = s.waiting[k].mix;
-            for (int i = s.lane[k].from; i < s.lane[k].end; ++i)
-                mix[i] = mix[i] + s.lowRows[i][k];
         }
+        addLaneRows (s, used, first, last);
     }
 
     /** Adds the stick noise (and the low noise beside it while the stick noise lasts) to mix,
         drawing as the one-sample rendering draws. The low noise that runs on after it is handed
         to lane, and the generator jumps over its draws. */
-    NoiseEnds addNoise (Voice& v, bool lowNoiseOn, int count, float* mix, NoiseSource& random, LowNoiseLane& lane,
+    /** Hands the low noise from sample from of count on to lane, the filter and envelope as they
+        are there, and jumps the generator over its draws. Returns the step after which it is
+        silent (count if none is). */
+    int handOnLowNoise (Voice& v, const SvfState& filter, float envelope, int from, int count, NoiseSource& random,
+                        LowNoiseLane& lane) noexcept
+    {
+        const int remaining = count - from;
+        const int silentStep = firstSilentStep (envelope, v.thumpDecay, remaining, v.kernel.lowNoisePower);
+        const int draws = silentStep < remaining ? silentStep + 1 : remaining;
+        lane = { random.seed, from, from + draws, filter.ic1, filter.ic2, filter.a1, filter.a2,
+                 filter.a3, envelope, v.thumpDecay, v.thumpLevel };
+        random.seed = forwardJumps[(size_t) draws].apply (random.seed);
+        return silentStep < remaining ? from + silentStep : count;
+    }
+
+    [[gnu::always_inline]] inline NoiseEnds addNoise (Voice& v, bool lowNoiseOn, int count, float* mix, NoiseSource& random, LowNoiseLane& lane,
                         bool& handedOn) noexcept
     {
+        if (! (v.noiseEnvelope > silence))
+        {
+            // The stick noise is over (most chunks): the low noise, while it sounds, runs on from
+            // the chunk's start.
+            handedOn = lowNoiseOn && v.thumpEnvelope > silence;
+            if (! handedOn)
+                return { 0, 0 };
+            return { 0, handOnLowNoise (v, v.thumpFilter, v.thumpEnvelope, 0, count, random, lane) };
+        }
         NoiseRun burst (v.noiseFilter, v.noiseEnvelope, v.noiseLevel, v.noiseDecay, true, count);
         NoiseRun low (v.thumpFilter, v.thumpEnvelope, v.thumpLevel, v.thumpDecay, lowNoiseOn, count);
         if (! burst.on && ! low.on)
@@ -717,15 +810,7 @@ namespace
         v.thumpFilter = low.filter;
         handedOn = low.on && i < count;
         if (handedOn)
-        {
-            const int remaining = count - i;
-            const int silentStep = firstSilentStep (low.envelope, low.decay, remaining, v.kernel.lowNoisePower);
-            const int draws = silentStep < remaining ? silentStep + 1 : remaining;
-            lane = { random.seed, i, i + draws, low.filter.ic1, low.filter.ic2, low.filter.a1, low.filter.a2,
-                     low.filter.a3, low.envelope, low.decay, low.level };
-            random.seed = forwardJumps[(size_t) draws].apply (random.seed);
-            low.silentAfter = silentStep < remaining ? i + silentStep : count;
-        }
+            low.silentAfter = handOnLowNoise (v, low.filter, low.envelope, i, count, random, lane);
         return { burst.silentAfter, low.silentAfter };
     }
 
@@ -739,7 +824,7 @@ namespace
         bool moving;
     };
 
-    ReleaseRun runRelease (Voice& v, int count, float* envelope) noexcept
+    [[gnu::always_inline]] inline ReleaseRun runRelease (Voice& v, int count, float* envelope) noexcept
     {
         if (v.releaseCoef == 1.0f)
             return { count, false, false };
@@ -791,7 +876,7 @@ namespace
         ReleaseRun release {};
     };
 
-    ChunkStart startChunk (Voice& v, int n, float*& left, float*& right, float* releaseEnvelope) noexcept
+    [[gnu::always_inline]] inline ChunkStart startChunk (Voice& v, int n, float*& left, float*& right, float* releaseEnvelope) noexcept
     {
         const int skip = minInt (v.delaySamples, n);
         v.delaySamples -= skip;
