@@ -34,6 +34,6 @@ inline void initialiseVoice (Voice& v, int pad, SynthModel model) noexcept
 {
     v = Voice {};
     v.pad = pad;
-    v.model = (int32_t) model;
+    v.model = model;
     v.active = true;
 }
