@@ -134,7 +134,7 @@ private:
     int lastRenderedPad = -1;
     int previewCount = 0;
     int pollCount = 0;
-    HitPair preview; // the last preview's buffers, which the next one renders into
+    HitPreview preview; // the last preview, whose buffer the next one renders into
     OpenToggleLists outputPopups;
     std::unique_ptr<WindowPacer> pacer;
     ZoomButton zoomButton;
