@@ -1,6 +1,6 @@
 #include "editor/KitEditorWaveView.h"
 
-#include "editor/Fonts.h"
+#include "editor/Palette.h"
 
 #include <cmath>
 

@@ -177,3 +177,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitProcessor)
 };
+
+/** The plug-in window for processor; defined by the editor, so the processor needn't see it. */
+juce::AudioProcessorEditor* createKitEditor (KitProcessor& processor);

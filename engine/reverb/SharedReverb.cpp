@@ -85,6 +85,40 @@ namespace
         return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
     }
 
+    /** Bit i set where sample i or either channel of the four from there is not zero (or not a number). */
+    inline int nonZeroMask (const float* left, const float* right, int i) noexcept
+    {
+        const __m128 zero = _mm_setzero_ps();
+        return _mm_movemask_ps (_mm_or_ps (_mm_cmpneq_ps (_mm_loadu_ps (left + i), zero),
+                                           _mm_cmpneq_ps (_mm_loadu_ps (right + i), zero)));
+    }
+
+    /** The first sample where either channel is not zero; n when there is none. */
+    int firstNonZero (const float* left, const float* right, int n) noexcept
+    {
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            if (const int mask = nonZeroMask (left, right, i); mask != 0)
+                return i + __builtin_ctz ((unsigned) mask);
+        for (; i < n; ++i)
+            if (left[i] != 0.0f || right[i] != 0.0f)
+                return i;
+        return n;
+    }
+
+    /** The last sample where either channel is not zero, from first (which is such a sample) on. */
+    int lastNonZero (const float* left, const float* right, int first, int n) noexcept
+    {
+        int i = n - 1;
+        for (; i - 3 > first; i -= 4)
+            if (const int mask = nonZeroMask (left, right, i - 3); mask != 0)
+                return i - 3 + (31 - __builtin_clz ((unsigned) mask));
+        for (; i > first; --i)
+            if (left[i] != 0.0f || right[i] != 0.0f)
+                return i;
+        return first;
+    }
+
     /** The wet through a constant gain into the outputs, four samples at a time, with the
         largest send and wet magnitudes; a sample that is not a number counts as it does one
         at a time (a left one hides its right one). Returns how many samples it did. */
@@ -113,14 +147,9 @@ namespace
 float SharedReverb::processWithinWindow (float* sendLeft, float* sendRight, int n, float* outLeft, float* outRight,
                                          float gateMs, float returnGain) noexcept
 {
-    const auto isInput = [sendLeft, sendRight] (int i) { return sendLeft[i] != 0.0f || sendRight[i] != 0.0f; };
-    int firstInput = 0;
-    while (firstInput < n && ! isInput (firstInput))
-        ++firstInput;
+    const int firstInput = firstNonZero (sendLeft, sendRight, n);
     const bool hasInput = firstInput < n;
-    int lastInput = n - 1;
-    while (lastInput > firstInput && ! isInput (lastInput))
-        --lastInput;
+    const int lastInput = hasInput ? lastNonZero (sendLeft, sendRight, firstInput, n) : n - 1;
     samplesSinceInput = hasInput ? n - 1 - lastInput : std::min (samplesSinceInput + n, echoSamples);
 
     // Asleep, the delay lines are clear and turn the silence before the first input into
