@@ -5,7 +5,7 @@
 // the landing's saturation run a vector of samples at a time.
 #include "engine/simd/VoiceKernelBasics.inl"
 
-namespace VOICE_KERNEL_NAMESPACE
+namespace SIMD_NAMESPACE
 {
 namespace
 {

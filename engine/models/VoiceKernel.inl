@@ -15,7 +15,7 @@
 
 #include <array>
 
-namespace VOICE_KERNEL_NAMESPACE
+namespace SIMD_NAMESPACE
 {
 namespace
 {
@@ -198,7 +198,7 @@ namespace
     template <int DB>
     inline void toFloats (Floats* out, const Doubles* in) noexcept
     {
-#if VOICE_KERNEL_AVX2
+#if SIMD_AVX2
         const __m128 low = _mm256_cvtpd_ps (in[0]);
         const __m128 high = DB > 1 ? _mm256_cvtpd_ps (in[DB > 1 ? 1 : 0]) : _mm_setzero_ps();
         out[0] = _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
@@ -527,7 +527,7 @@ namespace
     /** The generators of the eight lanes, stepped together. */
     struct GeneratorLanes
     {
-#if VOICE_KERNEL_AVX2
+#if SIMD_AVX2
         static constexpr int perVector = 4;
         using Ints = __m256i;
         static Ints load (const uint64_t* p) noexcept { return _mm256_load_si256 ((const __m256i*) p); }
@@ -591,7 +591,7 @@ namespace
         /** Every lane's nextFloat(), as juce::Random maps the seed's top 32 bits below 1. */
         void units (Floats* out) const noexcept
         {
-#if VOICE_KERNEL_AVX2
+#if SIMD_AVX2
             out[0] = _mm256_insertf128_ps (_mm256_castps128_ps256 (toFloats (topBits (seeds[0]))), toFloats (topBits (seeds[1])), 1);
 #else
             for (int b = 0; b < floatBatches; ++b)
@@ -610,7 +610,7 @@ namespace
         per lane. */
     inline void rowsToColumns (const float (*row)[groupLanes], Floats* columns) noexcept
     {
-#if VOICE_KERNEL_AVX2
+#if SIMD_AVX2
         __m256 r[8], t[8];
         for (int k = 0; k < 8; ++k)
             r[k] = _mm256_load_ps (row[k]);
@@ -698,7 +698,7 @@ namespace
 
     // Below this many waiting voices, each runs alone: eight lanes cost about as much as two
     // voices alone with AVX2, as three with SSE2.
-    constexpr int fewestForLanes = VOICE_KERNEL_AVX2 ? 3 : 4;
+    constexpr int fewestForLanes = SIMD_AVX2 ? 3 : 4;
 
     void runLowNoiseLanes (VoiceKernelScratch& s) noexcept
     {
