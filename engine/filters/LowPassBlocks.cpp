@@ -1,6 +1,6 @@
 #include "engine/filters/LowPassBlocks.h"
 
-#include <xmmintrin.h>
+#include <xsimd/xsimd.hpp>
 
 LowPassBlockForm::LowPassBlockForm (const SvfState& f, int width) noexcept
 {
@@ -45,36 +45,29 @@ LowPassBlockForm::LowPassBlockForm (const SvfState& f, int width) noexcept
     }
 }
 
-namespace
-{
-    inline float sumOfLanes (__m128 x) noexcept
-    {
-        const __m128 pairs = _mm_add_ps (x, _mm_movehl_ps (x, x));
-        return _mm_cvtss_f32 (_mm_add_ss (pairs, _mm_shuffle_ps (pairs, pairs, 1)));
-    }
-}
-
 int LowPassBlocks::run (float& ic1, float& ic2, float* samples, int n) const noexcept
 {
-    const __m128 p1 = _mm_load_ps (form.fromState1), p2 = _mm_load_ps (form.fromState2);
-    const __m128 r1 = _mm_load_ps (form.toState1), r2 = _mm_load_ps (form.toState2);
-    __m128 f[width];
+    using Floats = xsimd::batch<float, xsimd::sse2>;
+    static_assert ((int) Floats::size == width);
+    const Floats p1 = Floats::load_aligned (form.fromState1), p2 = Floats::load_aligned (form.fromState2);
+    const Floats r1 = Floats::load_aligned (form.toState1), r2 = Floats::load_aligned (form.toState2);
+    Floats f[width];
     for (int i = 0; i < width; ++i)
-        f[i] = _mm_load_ps (form.fromInput[i]);
+        f[i] = Floats::load_aligned (form.fromInput[i]);
 
     float s1 = ic1, s2 = ic2;
     int i = 0;
     for (; i + width <= n; i += width)
     {
-        const __m128 x = _mm_loadu_ps (samples + i);
-        __m128 y = _mm_add_ps (_mm_mul_ps (p1, _mm_set1_ps (s1)), _mm_mul_ps (p2, _mm_set1_ps (s2)));
+        const Floats x = Floats::load_unaligned (samples + i);
+        Floats y = p1 * Floats (s1) + p2 * Floats (s2);
         for (int k = 0; k < width; ++k)
-            y = _mm_add_ps (y, _mm_mul_ps (_mm_set1_ps (samples[i + k]), f[k]));
-        const float n1 = form.q11 * s1 + form.q12 * s2 + sumOfLanes (_mm_mul_ps (x, r1));
-        const float n2 = form.q21 * s1 + form.q22 * s2 + sumOfLanes (_mm_mul_ps (x, r2));
+            y = y + Floats (samples[i + k]) * f[k];
+        const float n1 = form.q11 * s1 + form.q12 * s2 + xsimd::hadd (x * r1);
+        const float n2 = form.q21 * s1 + form.q22 * s2 + xsimd::hadd (x * r2);
         s1 = n1;
         s2 = n2;
-        _mm_storeu_ps (samples + i, y);
+        y.store_unaligned (samples + i);
     }
     ic1 = s1;
     ic2 = s2;

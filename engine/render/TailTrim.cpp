@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <xmmintrin.h>
+#include <xsimd/xsimd.hpp>
 
 namespace tailTrim
 {
@@ -16,15 +16,14 @@ namespace tailTrim
         {
             const auto audible = [samples] (int i) { return ! (std::abs (samples[i]) <= 1.0e-4f); };
             int i = rendered - 1;
-            // Four at a time while the run lies above floor; a group with an audible sample is
-            // then searched from its end.
-            const __m128 level = _mm_set1_ps (1.0e-4f), sign = _mm_set1_ps (-0.0f);
-            for (; i - 3 > floor; i -= 4)
-            {
-                const __m128 x = _mm_andnot_ps (sign, _mm_loadu_ps (samples + i - 3));
-                if (_mm_movemask_ps (_mm_cmple_ps (x, level)) != 0xf)
+            // A vector at a time while the run lies above floor; a group with an audible sample
+            // is then searched from its end.
+            using Floats = xsimd::batch<float, xsimd::sse2>;
+            constexpr int width = (int) Floats::size;
+            const Floats level (1.0e-4f);
+            for (; i - (width - 1) > floor; i -= width)
+                if (! xsimd::all (xsimd::abs (Floats::load_unaligned (samples + i - (width - 1))) <= level))
                     break;
-            }
             for (; i > floor; --i)
                 if (audible (i))
                     return i;
@@ -90,9 +89,15 @@ namespace tailTrim
         if (from == 0)
             peakBeforeWindow = 0.0f;
 
-        for (auto j = std::max (start, start + frames - fadeFrames); j < start + frames; ++j)
+        // The block's last frames into the ring, in at most two runs per channel.
+        for (auto j = std::max (start, start + frames - fadeFrames); j < start + frames;)
+        {
+            const int at = (int) (j % fadeFrames);
+            const int run = (int) std::min ((juce::int64) (fadeFrames - at), start + frames - j);
             for (int ch = 0; ch < channels; ++ch)
-                recent.setSample (ch, (int) (j % fadeFrames), source[ch][j - start]);
+                std::copy_n (source[ch] + (j - start), run, recent.getWritePointer (ch) + at);
+            j += run;
+        }
         total += frames;
     }
 

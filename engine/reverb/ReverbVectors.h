@@ -15,6 +15,19 @@ struct CombStretch
     int n;
 };
 
+/** A stretch of the whole reverb while none of its settings ramps: the combs, the all-passes
+    and the output mix over the send pair, in place. */
+struct SteadyStretch
+{
+    float* const* combLines;    // sixteen pointers to each comb line's stretch, left's eight first
+    float* combLast;            // sixteen one-pole filter states
+    float* const* allPassLines; // eight pointers to each all-pass line's stretch, left's four first
+    float* left;                // the send in, the wet out
+    float* right;
+    float gain, damp, undamp, feedback, wet1, wet2, dry;
+    int n;
+};
+
 /** The reverb's stages built for one instruction set (see engine/simd/EngineKernels.h).
     combs steps all sixteen combs over the whole stretch from sample from on and returns its
     length. */
@@ -24,6 +37,9 @@ struct ReverbKernels
     void (*allPass) (float* line, float* sum, int n) noexcept;
     void (*mix) (const float* outLeft, const float* outRight, const float* wet1, const float* wet2, const float* dry,
                  float* left, float* right, int n) noexcept;
+    /** The whole reverb over the stretch's whole groups of samples while no setting ramps;
+        returns how many samples it did. Null where the set has no such pass. */
+    int (*steadyStretch) (const SteadyStretch& stretch) noexcept;
 };
 
 /** The reverb's stages a vector of samples at a time, with the same arithmetic as one sample
@@ -52,4 +68,9 @@ namespace reverbAvx2
     /** Steps the combs over the stretch's whole groups of eight samples from sample from on;
         returns where it stopped. */
     int combs (const CombStretch& stretch, int from) noexcept;
+
+    /** The whole reverb over the stretch's whole groups of eight samples, eight samples through
+        every stage before the next eight, each sample's arithmetic as the stages' one at a time;
+        returns how many samples that was. */
+    int steadyStretch (const SteadyStretch& stretch) noexcept;
 }

@@ -146,8 +146,50 @@ void StereoReverb::combFilters (const float* input, const float* damp, const flo
             line.written (n);
 }
 
+bool StereoReverb::isSteady() const noexcept
+{
+    return ! (damping.isSmoothing() || feedback.isSmoothing() || dryGain.isSmoothing() || wetGain1.isSmoothing()
+              || wetGain2.isSmoothing());
+}
+
+int StereoReverb::processSteadyStretch (float* left, float* right, int n) noexcept
+{
+    float* combLines[2 * numCombs];
+    float* allPassLines[2 * numAllPasses];
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        for (size_t c = 0; c < (size_t) numCombs; ++c)
+            combLines[ch * numCombs + c] = combs[ch][c].stretch();
+        for (size_t a = 0; a < (size_t) numAllPasses; ++a)
+            allPassLines[ch * numAllPasses + a] = allPasses[ch][a].stretch();
+    }
+    const float damp = damping.getTargetValue();
+    const SteadyStretch stretch { combLines, combLast.data(), allPassLines, left, right,
+                                  gain, damp, 1.0f - damp, feedback.getTargetValue(),
+                                  wetGain1.getTargetValue(), wetGain2.getTargetValue(), dryGain.getTargetValue(), n };
+    const int done = kernels->steadyStretch (stretch);
+    for (auto& channel : combs)
+        for (auto& line : channel)
+            line.written (done);
+    for (auto& channel : allPasses)
+        for (auto& line : channel)
+            line.written (done);
+    return done;
+}
+
 void StereoReverb::processStretch (float* left, float* right, int n) noexcept
 {
+    // With every setting at rest, AVX2 runs each group of eight samples through the whole
+    // reverb at once; the general stages below take any samples left over.
+    if (kernels->steadyStretch != nullptr && isSteady())
+    {
+        const int done = processSteadyStretch (left, right, n);
+        left += done;
+        right += done;
+        n -= done;
+        if (n == 0)
+            return;
+    }
     alignas (16) float input[maxBlock], damp[maxBlock], undamp[maxBlock], feedbackLevel[maxBlock];
     alignas (16) float out[2][maxBlock];
     for (int i = 0; i < n; ++i)

@@ -36,6 +36,11 @@ private:
 
     /** Processes n samples, at most the shortest delay line. */
     void processStretch (float* left, float* right, int n) noexcept;
+    /** Whether no setting is ramping towards a new value. */
+    bool isSteady() const noexcept;
+    /** The kernels' pass over the stretch's whole groups of samples, at settings at rest;
+        returns how many samples it did. */
+    int processSteadyStretch (float* left, float* right, int n) noexcept;
     /** Steps all sixteen combs over n samples in place, and sums each channel's eight comb
         outputs into sums. */
     void combFilters (const float* input, const float* damp, const float* undamp, const float* feedbackLevel,
