@@ -17,15 +17,19 @@ namespace
 
 namespace engineKernels
 {
-    bool processorHasAvx2() noexcept
+    const ProcessorFeatures& processorFeatures() noexcept
     {
-        static const bool has = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("avx2") != 0; }();
-        return has;
+        static const ProcessorFeatures features = []
+        {
+            __builtin_cpu_init();
+            return ProcessorFeatures { __builtin_cpu_supports ("avx2") != 0, __builtin_cpu_supports ("fma") != 0 };
+        }();
+        return features;
     }
 
     const EngineKernels& forSet (InstructionSet set) noexcept
     {
-        return set == InstructionSet::avx2 && processorHasAvx2() ? avx2Kernels : sse2Kernels;
+        return set == InstructionSet::avx2 && processorFeatures().avx2 ? avx2Kernels : sse2Kernels;
     }
 
     const EngineKernels& forThisProcessor() noexcept
