@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace odachron
+{
+
 static void crowdedMidiRender (benchmark::State& state)
 {
     const auto notes = (int) state.range (0);
@@ -30,3 +33,5 @@ static void crowdedMidiRender (benchmark::State& state)
 }
 
 BENCHMARK (crowdedMidiRender)->Arg (30000)->Arg (300000)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace odachron
+{
+
 static void demoRender (benchmark::State& state)
 {
     KitProcessor processor;
@@ -26,3 +29,5 @@ static void demoRender (benchmark::State& state)
 }
 
 BENCHMARK (demoRender)->Arg (512)->Arg (64)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+
+} // namespace odachron

@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr double previewRate = 44100.0;
@@ -71,3 +74,5 @@ namespace
 BENCHMARK (editorPreviewPerPad)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
 BENCHMARK (previewAsTwoRenderHitCalls)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorTimerTickUnchanged)->Unit (benchmark::kMicrosecond);
+
+} // namespace odachron

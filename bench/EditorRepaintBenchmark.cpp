@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+namespace odachron
+{
+
 namespace
 {
     void editorFullRepaint (benchmark::State& state)
@@ -27,3 +30,5 @@ namespace
 }
 
 BENCHMARK (editorFullRepaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
+
+} // namespace odachron

@@ -16,6 +16,9 @@
 #include <map>
 #include <tuple>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr double sampleRate = 48000.0;
@@ -169,16 +172,18 @@ BENCHMARK (engineRealTimeFactor)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (renderHitPerPad)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
 
+} // namespace odachron
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    registerFixedSeconds();
+    odachron::registerFixedSeconds();
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    printSummary();
-    printMemory();
+    odachron::printSummary();
+    odachron::printMemory();
     return 0;
 }

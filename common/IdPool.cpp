@@ -5,6 +5,9 @@
 #include <string>
 #include <unordered_map>
 
+namespace odachron
+{
+
 namespace common
 {
     namespace
@@ -35,3 +38,5 @@ namespace common
         return stored.c_str();
     }
 }
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 #include <array>
 #include <string_view>
 
+namespace odachron
+{
+
 /** The parameters that are not in a pad's ParamSpec list, defined once for the parameter
     layout, the kit definition and the engine: the fixed parameters every pad has, and the
     master parameters. Values are in their own units (%, dB, ms, 0/1). */
@@ -203,3 +206,5 @@ namespace common
         return isPercentUnit (parameter.unit) ? parameter.defaultValue / 100.0f : parameter.defaultValue;
     }
 }
+
+} // namespace odachron

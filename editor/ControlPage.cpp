@@ -2,6 +2,9 @@
 
 #include "editor/Palette.h"
 
+namespace odachron
+{
+
 ControlPage::ControlPage (juce::AudioProcessorValueTreeState& parameterState, Rows pageRows, juce::Colour pageColour)
     : state (parameterState), rows (std::move (pageRows)), colour (pageColour)
 {
@@ -119,3 +122,5 @@ void ControlPage::paint (juce::Graphics& g)
         g.drawText (frame.title, b.getX(), b.getY() + 2, b.getWidth(), 14, juce::Justification::centredLeft, true);
     }
 }
+
+} // namespace odachron

@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+namespace odachron
+{
+
 /** A panel of knobs, choice boxes and toggles bound to parameters, laid out in rows of titled
     groups from a declarative group list. */
 class ControlPage : public juce::Component
@@ -61,3 +64,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlPage)
 };
+
+} // namespace odachron

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace odachron
+{
+
 DrumLookAndFeel::DrumLookAndFeel()
 {
     setColour (juce::ComboBox::backgroundColourId, Palette::control);
@@ -78,3 +81,5 @@ void DrumLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
     g.setColour (Palette::text);
     g.fillPath (pointer);
 }
+
+} // namespace odachron

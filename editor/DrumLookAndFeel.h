@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace odachron
+{
+
 /** JUCE's V4 widgets in the editor's palette, with knobs drawn as a track, a value arc and a
     pointer. */
 class DrumLookAndFeel : public juce::LookAndFeel_V4
@@ -12,3 +15,5 @@ public:
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
 };
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace odachron
+{
+
 namespace editorZoom
 {
     namespace
@@ -58,3 +61,5 @@ namespace editorZoom
         return settings.getParentDirectory().createDirectory() && writeXmlAtomically (xml, settings);
     }
 }
+
+} // namespace odachron

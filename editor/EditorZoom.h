@@ -5,6 +5,9 @@
 #include <array>
 #include <optional>
 
+namespace odachron
+{
+
 /** The editor's zoom: one factor for the whole window, 50 % to 200 %, kept per user in a small
     settings file beside DefaultNotes.xml (not in the plug-in state, so a project opens at each
     person's own zoom). */
@@ -33,3 +36,5 @@ namespace editorZoom
     /** Replaces the settings file (atomically) with one holding zoom; false when that failed. */
     bool saveZoom (const juce::File& settings, float zoom);
 }
+
+} // namespace odachron

@@ -11,6 +11,9 @@
 #include "editor/ToggleListPopup.h"
 #include "editor/WindowManagerAtoms.h"
 
+namespace odachron
+{
+
 namespace
 {
     constexpr int padRowHeight = 82;
@@ -305,3 +308,5 @@ juce::AudioProcessorEditor* createKitEditor (KitProcessor& processor)
 {
     return new KitEditor (processor);
 }
+
+} // namespace odachron

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+namespace odachron
+{
+
 /** The plug-in window: preset bar, pad grid, waveform preview of the selected pad, the selected
     pad's control page, the master page and the export area. Polls the processor 30 times a
     second while it is on the screen, on its window's repaint ticks (see WindowPacer); while it is
@@ -159,3 +162,5 @@ juce::String noteName (int note);
 
 /** "(no notes)", or the first limit note names joined by ", " and " and N more" for the rest. */
 juce::String noteListText (const juce::Array<int>& notes, int limit);
+
+} // namespace odachron

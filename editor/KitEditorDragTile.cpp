@@ -2,6 +2,9 @@
 
 #include "editor/Palette.h"
 
+namespace odachron
+{
+
 namespace
 {
     constexpr float dragThreshold = 6.0f;
@@ -71,3 +74,5 @@ void KitEditor::DragTile::paint (juce::Graphics& g)
                 juce::Rectangle<float> (r.getX(), r.getY() + 0.58f * r.getHeight(), r.getWidth(), 0.42f * r.getHeight()),
                 juce::Justification::centredTop, true);
 }
+
+} // namespace odachron

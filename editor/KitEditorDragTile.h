@@ -5,6 +5,9 @@
 
 #include <functional>
 
+namespace odachron
+{
+
 /** Drag the selected pad's hit out of the editor as a WAV file. */
 class KitEditor::DragTile : public juce::Component, public juce::SettableTooltipClient
 {
@@ -26,3 +29,5 @@ public:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DragTile)
 };
+
+} // namespace odachron

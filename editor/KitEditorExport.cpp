@@ -5,6 +5,9 @@
 #include "common/files/StaleTemporaryFiles.h"
 #include "common/files/WavFile.h"
 
+namespace odachron
+{
+
 juce::File exportsFolderPath()
 {
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
@@ -133,3 +136,5 @@ juce::File KitEditor::writeDragFile()
     setStatus ("Couldn't write " + file.getFullPathName(), true);
     return {};
 }
+
+} // namespace odachron

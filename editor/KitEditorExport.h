@@ -2,6 +2,9 @@
 
 #include "plugin/KitProcessor.h"
 
+namespace odachron
+{
+
 /** How exported and dragged hits are rendered: with the reverb tail, at 44.1 kHz, at most 12 s. */
 namespace hitExport
 {
@@ -34,3 +37,5 @@ bool exportHit (KitProcessor& processor, int pad, const juce::File& file);
 /** Exports every pad, in kit order, into folder under the current preset's file names, replacing
     files of the same name. Returns how many were written. */
 int exportKitInto (KitProcessor& processor, const juce::File& folder);
+
+} // namespace odachron

@@ -3,6 +3,9 @@
 #include "editor/Palette.h"
 #include "editor/ScaledCallOutBox.h"
 
+namespace odachron
+{
+
 namespace
 {
     constexpr int refreshHz = 15;
@@ -245,3 +248,5 @@ void KitEditor::showNotesPopup()
     popup->closeWith (*this);
     launchScaledCallOutBox (std::move (popup), notesButton);
 }
+
+} // namespace odachron

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+namespace odachron
+{
+
 /** Edits the processor's note map: Keys mode, and learn and clear per pad. Lives in a call-out
     box anchored at the editor's "Notes..." button. */
 class KitEditor::NotesPopup : public juce::Component, public juce::Timer, private juce::ComponentListener
@@ -68,3 +71,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NotesPopup)
 };
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include "editor/Palette.h"
 
+namespace odachron
+{
+
 KitEditor::Pad::Pad (int padIndex, const PadInfo& padInfo, const juce::String& unitNoun,
                      juce::AudioProcessorValueTreeState& state, Callback press, Callback release)
     : index (padIndex), info (padInfo), onPress (std::move (press)), onRelease (std::move (release)),
@@ -78,3 +81,5 @@ void KitEditor::Pad::paint (juce::Graphics& g)
         g.drawText (busLive ? "OWN OUT" : "OUT OFF IN DAW", 10, 14, 100, 14, juce::Justification::centredLeft, true);
     }
 }
+
+} // namespace odachron

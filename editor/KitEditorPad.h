@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace odachron
+{
+
 /** One pad of the grid: plays and selects on click, mutes with its "M" button, and shows the
     state the editor's timer gives it. */
 class KitEditor::Pad : public juce::Component, public juce::SettableTooltipClient
@@ -38,3 +41,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Pad)
 };
+
+} // namespace odachron

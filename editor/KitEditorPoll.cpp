@@ -5,6 +5,9 @@
 #include "editor/KitEditorPad.h"
 #include "editor/KitEditorWaveView.h"
 
+namespace odachron
+{
+
 namespace
 {
     constexpr double previewRate = 44100.0;
@@ -131,3 +134,5 @@ void KitEditor::refreshPreview()
     waveView->setPreview (preview, info.name, info.colour);
     ++previewCount;
 }
+
+} // namespace odachron

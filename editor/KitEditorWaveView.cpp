@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace odachron
+{
+
 namespace
 {
     float largestMagnitude (const juce::AudioBuffer<float>& buffer)
@@ -128,3 +131,5 @@ void KitEditor::WaveView::paint (juce::Graphics& g)
     g.setColour (peakDb > -0.1f ? Palette::warning : Palette::textDim);
     g.drawText (infoText(), width - 460, 6, 446, 14, juce::Justification::centredRight, true);
 }
+
+} // namespace odachron

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+namespace odachron
+{
+
 /** The waveform of one rendered hit of the selected pad, with its length, tail and peak. */
 class KitEditor::WaveView : public juce::Component
 {
@@ -42,3 +45,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveView)
 };
+
+} // namespace odachron

@@ -1,5 +1,8 @@
 #include "editor/KitEditor.h"
 
+namespace odachron
+{
+
 namespace
 {
     juce::String midiName (int note, int octaveForMiddleC)
@@ -43,3 +46,5 @@ juce::String KitEditor::padNoteLine (int pad) const
         line << "   +" << (notes.size() - 1);
     return line;
 }
+
+} // namespace odachron

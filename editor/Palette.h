@@ -2,6 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace odachron
+{
+
 /** The editor's one colour scheme; every editor component draws with these. */
 namespace Palette
 {
@@ -25,3 +28,5 @@ inline juce::Font makeFont (const juce::String& style, float height)
     // JUCE 7 has no FontOptions: the style flags of the Font constructor give the same face.
     return juce::Font (height, style == "Bold" ? juce::Font::bold : juce::Font::plain);
 }
+
+} // namespace odachron

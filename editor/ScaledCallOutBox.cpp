@@ -1,5 +1,8 @@
 #include "editor/ScaledCallOutBox.h"
 
+namespace odachron
+{
+
 namespace
 {
     /** A call-out box on the desktop whose whole window is drawn at scale. */
@@ -57,3 +60,5 @@ juce::CallOutBox& launchScaledCallOutBox (std::unique_ptr<juce::Component> conte
     const float scale = juce::Component::getApproximateScaleFactorForComponent (&anchor);
     return (new OpenBox (std::move (content), anchor.getScreenBounds(), scale > 0.0f ? scale : 1.0f))->box;
 }
+
+} // namespace odachron

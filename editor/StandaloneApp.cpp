@@ -13,6 +13,9 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+namespace odachron
+{
+
 namespace
 {
     /** The Standalone's settings file (JUCE's PropertiesFile, which JUCE parses with its own XML
@@ -114,8 +117,10 @@ namespace
     };
 }
 
+} // namespace odachron
+
 juce::JUCEApplicationBase* juce_CreateApplication();
 juce::JUCEApplicationBase* juce_CreateApplication()
 {
-    return new StandaloneApp();
+    return new odachron::StandaloneApp();
 }

@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace odachron
+{
+
 ToggleListPopup::ToggleListPopup (juce::AudioProcessorValueTreeState& state, const juce::String& title,
                                   const std::vector<ToggleItem>& items, const juce::String& explanation)
 {
@@ -80,3 +83,5 @@ void OpenToggleLists::launch (std::unique_ptr<ToggleListPopup> popup, juce::Comp
     popups.emplace_back (popup.get());
     launchScaledCallOutBox (std::move (popup), anchor);
 }
+
+} // namespace odachron

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+namespace odachron
+{
+
 /** A title, a column of on/off toggles bound to parameters and an optional explanation; shown
     in a call-out box, which owns it. */
 class ToggleListPopup : public juce::Component
@@ -52,3 +55,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (OpenToggleLists)
 };
+
+} // namespace odachron

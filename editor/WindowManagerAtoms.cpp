@@ -5,6 +5,9 @@
 
 #include "editor/WindowManagerAtoms.h"
 
+namespace odachron
+{
+
 void ensureWindowManagerAtoms()
 {
     using juce::XWindowSystemUtilities::Atoms;
@@ -29,3 +32,5 @@ void ensureWindowManagerAtoms()
     // message thread reads it, and this runs there.
     const_cast<Atoms&> (atoms) = Atoms (display);
 }
+
+} // namespace odachron

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace odachron
+{
+
 /** Makes sure the X server has the six window-manager atoms (WM_PROTOCOLS, WM_STATE and four
     more) that JUCE's X11 layer sends with every window it creates, and that JUCE's own table of
     them is filled in.
@@ -10,3 +13,5 @@
     first BadAtom. Call this on the message thread before the editor's window is made. Does
     nothing without a display, and nothing when the atoms are already in place. */
 void ensureWindowManagerAtoms();
+
+} // namespace odachron

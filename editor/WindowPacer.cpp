@@ -2,6 +2,9 @@
 
 #include "editor/WindowRepaintRate.h"
 
+namespace odachron
+{
+
 namespace
 {
     // The work runs on the first tick at least this long after the last: every tick at 30 Hz,
@@ -286,3 +289,5 @@ WindowPacer::~WindowPacer() = default;
 void WindowPacer::setEnabled (bool shouldRun) { watch->setEnabled (shouldRun); }
 bool WindowPacer::isWorking() const noexcept { return watch->isWorking(); }
 bool WindowPacer::isSomeonePresent() const noexcept { return watch->present; }
+
+} // namespace odachron

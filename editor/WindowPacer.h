@@ -5,6 +5,9 @@
 #include <functional>
 #include <memory>
 
+namespace odachron
+{
+
 /** Runs a component's periodic work on the repaint ticks of the window it sits in, and sets how
     often that window repaints, so that a window nobody works in costs almost nothing:
     - someone works in the window (mouse or keys within the last few seconds, or typing in a text
@@ -45,3 +48,5 @@ private:
     class Watch;
     std::unique_ptr<Watch> watch;
 };
+
+} // namespace odachron

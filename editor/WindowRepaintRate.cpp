@@ -14,7 +14,12 @@ namespace juce
 {
     class LinuxComponentPeer;
 }
+#endif
 
+namespace odachron
+{
+
+#if JUCE_LINUX && JUCE_MAJOR_VERSION == 7
 bool setWindowRepaintRate (juce::ComponentPeer& peer, int timesPerSecond)
 {
     // The window's timer takes its rate from the display its bounds lie on, each time the
@@ -56,3 +61,5 @@ bool setWindowRepaintRate (juce::ComponentPeer&, int)
     return false;
 }
 #endif
+
+} // namespace odachron

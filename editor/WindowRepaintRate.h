@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace odachron
+{
+
 /** Sets how many times a second JUCE repaints one of its windows. On Linux each window has a
     timer that paints what changed since its last tick and calls the window's vblank listeners;
     JUCE runs it at the refresh rate of the display the window is on (100 Hz when the display
@@ -10,3 +13,5 @@
     Returns false where nothing could be set (not an X11 window of this JUCE). Message thread
     only. */
 bool setWindowRepaintRate (juce::ComponentPeer& peer, int timesPerSecond);
+
+} // namespace odachron

@@ -1,5 +1,8 @@
 #include "editor/WrappedLabel.h"
 
+namespace odachron
+{
+
 juce::TextLayout WrappedLabel::layout (const juce::String& text, const juce::Font& font, float width,
                                        juce::Justification justification, juce::Colour colour)
 {
@@ -30,3 +33,5 @@ void WrappedLabel::paint (juce::Graphics& g)
     const auto colour = findColour (textColourId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f);
     layout (getText(), getFont(), area.getWidth(), getJustificationType(), colour).draw (g, area);
 }
+
+} // namespace odachron

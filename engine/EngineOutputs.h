@@ -1,5 +1,8 @@
 #pragma once
 
+namespace odachron
+{
+
 /** Most pads a kit can have: the capacity of the per-pad arrays of the processor and engine outputs. */
 constexpr int kMaxPads = 16;
 
@@ -26,3 +29,5 @@ inline EngineOutputs outputsInto (float* left, float* right, float* reverbLeft, 
     outputs.reverbRight = reverbRight;
     return outputs;
 }
+
+} // namespace odachron

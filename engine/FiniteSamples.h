@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+namespace odachron
+{
+
 namespace finiteSamples
 {
     /** Whether all n samples of both channels are finite. Looks only at the exponent bits, with
@@ -21,3 +24,5 @@ namespace finiteSamples
         return (carried & 0x80000000u) == 0;
     }
 }
+
+} // namespace odachron

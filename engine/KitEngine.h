@@ -7,6 +7,9 @@
 
 namespace juce { class AudioProcessorValueTreeState; }
 
+namespace odachron
+{
+
 /** The synthesis engine the processor drives. All calls to one instance come from one thread. */
 class KitEngine
 {
@@ -44,3 +47,5 @@ public:
 protected:
     const EngineKernels* kernels = nullptr;
 };
+
+} // namespace odachron

@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cmath>
 
-static_assert (kEnginePads <= kMaxPads, "the engine's outputs hold at most kMaxPads pads (engine/EngineOutputs.h)");
+namespace odachron
+{
+
+static_assert (enginePadCount <= kMaxPads, "the engine's outputs hold at most kMaxPads pads (engine/EngineOutputs.h)");
 
 namespace
 {
-    bool isKitPad (int pad) noexcept { return (unsigned int) pad < (unsigned int) kEnginePads; }
+    bool isKitPad (int pad) noexcept { return (unsigned int) pad < (unsigned int) enginePadCount; }
 }
 
 OdachronEngine::OdachronEngine (juce::int64 seed)
@@ -251,7 +254,7 @@ void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noe
     std::fill_n (sendLeft.begin(), count, 0.0f);
     std::fill_n (sendRight.begin(), count, 0.0f);
 
-    std::array<bool, kEnginePads> padHasVoice {};
+    std::array<bool, enginePadCount> padHasVoice {};
     std::array<Voice*, numVoices> playing;
     std::array<float*, numVoices> playingLeft, playingRight;
     int playingCount = 0;
@@ -273,7 +276,7 @@ void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noe
 
     // A pad whose buffers hold silence and whose chain is at rest would add only zeros to the
     // send and the outputs, so it skips the chain's work, the send and the adds.
-    std::array<bool, kEnginePads> padIsSilent {};
+    std::array<bool, enginePadCount> padIsSilent {};
     for (size_t pad = 0; pad < pads.size(); ++pad)
     {
         float* left = scratchLeft[pad].data();
@@ -339,3 +342,5 @@ bool OdachronEngine::isActive()
             return true;
     return sharedReverb.reverbEnabled && sharedReverb.isRinging (2.0e-5f);
 }
+
+} // namespace odachron

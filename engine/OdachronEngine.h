@@ -9,6 +9,9 @@
 
 #include <array>
 
+namespace odachron
+{
+
 /** The taiko kit's engine: a pool of voices played by hits and rolls, four drum models, a
     character chain per pad and the shared reverb. Reads the kit only through the pad table. */
 class OdachronEngine : public KitEngine
@@ -47,17 +50,17 @@ private:
     /** Ends the pad's voices and clears its chain and its buffers. */
     void silencePad (size_t pad) noexcept;
 
-    std::array<PadParams, kEnginePads> pads;
+    std::array<PadParams, enginePadCount> pads;
     float reverbSize = MasterValues {}.reverbSize;
     float reverbGateMs = MasterValues {}.reverbGateMs;
     float reverbReturn = MasterValues {}.reverbReturn;
     float velocitySensitivity = MasterValues {}.velocitySensitivity;
     std::array<Voice, numVoices> voices;
-    std::array<RollState, kEnginePads> rolls;
-    std::array<PadChannelState, kEnginePads> padChannels;
-    std::array<std::array<float, chunkSize>, kEnginePads> scratchLeft {};
-    std::array<std::array<float, chunkSize>, kEnginePads> scratchRight {};
-    std::array<int, kEnginePads> scratchUsed {}; // samples of each pad's pair that may not be zero
+    std::array<RollState, enginePadCount> rolls;
+    std::array<PadChannelState, enginePadCount> padChannels;
+    std::array<std::array<float, chunkSize>, enginePadCount> scratchLeft {};
+    std::array<std::array<float, chunkSize>, enginePadCount> scratchRight {};
+    std::array<int, enginePadCount> scratchUsed {}; // samples of each pad's pair that may not be zero
     std::array<float, chunkSize> sendLeft {};
     std::array<float, chunkSize> sendRight {};
     ParameterCache parameterCache;
@@ -67,6 +70,8 @@ private:
     VoiceKernelScratch kernelScratch;
 
     // Fixed by the pad table at construction.
-    std::array<SynthModel, kEnginePads> padModels {};
-    std::array<bool, kEnginePads> padHasRoll {};
+    std::array<SynthModel, enginePadCount> padModels {};
+    std::array<bool, enginePadCount> padHasRoll {};
 };
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 
 #include <xsimd/xsimd.hpp>
 
+namespace odachron
+{
+
 namespace outputStage
 {
     /** dB to a linear gain; -100 dB or below is silence. */
@@ -60,3 +63,5 @@ namespace outputStage
         }
     }
 }
+
+} // namespace odachron

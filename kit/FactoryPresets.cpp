@@ -4,6 +4,9 @@
 
 #include <initializer_list>
 
+namespace odachron
+{
+
 namespace
 {
     namespace masterId = common::masterId;
@@ -77,3 +80,5 @@ std::vector<FactoryPreset> makeFactoryPresets()
                 { { { "nagado", "shime" }, Kind::roll, 4 }, { { "kachi" }, Kind::roll, 2 } }),
     };
 }
+
+} // namespace odachron

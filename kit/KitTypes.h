@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace odachron
+{
+
 /** Unit and kind of a pad's sound parameter; decides how the parameter is built. */
 enum class ParamType : int32_t
 {
@@ -105,3 +108,5 @@ struct FactoryPreset
     const char* name = "";
     std::vector<PresetValue> values;
 };
+
+} // namespace odachron

@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+namespace odachron
+{
+
 namespace
 {
     const char* const playersTip = "How many drummers play each hit: more is a bigger, looser ensemble";
@@ -122,3 +125,5 @@ void setPadValue (std::vector<PresetValue>& values, const char* padId, int kind,
         throw std::logic_error (std::string ("no pad with the id ") + padId);
     values.push_back ({ common::internId (juce::String (padId) + kindNames[(size_t) kind]), value });
 }
+
+} // namespace odachron

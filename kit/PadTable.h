@@ -8,6 +8,9 @@
 #include <array>
 #include <cstddef>
 
+namespace odachron
+{
+
 /** The rows of the pad table: the pads the engine holds. PadTable.cpp checks at compile time
     that the table has exactly this many rows, so a row added or removed there fails the build
     until this number (and with it every engine array) follows. */
@@ -41,3 +44,5 @@ constexpr int swellRiseBeatsForLength (int lengthIndex) noexcept
     const int last = (int) swellRiseBeatsByLength.size() - 1;
     return swellRiseBeatsByLength[(size_t) std::clamp (lengthIndex, 0, last)];
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace odachron
+{
+
 FiniteParameterGuard::FiniteParameterGuard (juce::AudioProcessor& processor)
     : parameters (processor.getParameters()),
       lastFinite (std::make_unique<std::atomic<float>[]> ((size_t) parameters.size()))
@@ -35,3 +38,5 @@ void FiniteParameterGuard::parameterValueChanged (int parameterIndex, float newV
     ignored.fetch_add (1);
     parameter->setValueNotifyingHost (lastFinite[(size_t) parameterIndex].load());
 }
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <memory>
 
+namespace odachron
+{
+
 /** Keeps every parameter of a processor a number. A value that is not finite (a broken host's
     NaN or infinity, from any thread and any format) is ignored: the parameter goes straight back
     to its last finite value, before the parameter tree's raw value or the engine can see it.
@@ -30,3 +33,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (FiniteParameterGuard)
 };
+
+} // namespace odachron

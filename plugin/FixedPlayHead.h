@@ -4,6 +4,9 @@
 
 #include <optional>
 
+namespace odachron
+{
+
 /** A play head that reports what it is told: a tempo or none, and, once moved, the position of
     the block being played. The offline renderer and the tests play the processor through it. */
 class FixedPlayHead : public juce::AudioPlayHead
@@ -43,3 +46,5 @@ private:
 
     PositionInfo position = atTheStart();
 };
+
+} // namespace odachron

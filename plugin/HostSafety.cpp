@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace odachron
+{
+
 namespace
 {
     // Above the highest rate hosts offer (768 kHz); the reverb's delay lines grow with the rate.
@@ -60,3 +63,5 @@ bool KitProcessor::applyBusLayouts (const BusesLayout& layouts)
         return false;
     return juce::AudioProcessor::applyBusLayouts (layouts);
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include "common/ParameterScheme.h"
 
+namespace odachron
+{
+
 namespace
 {
     juce::Identifier stateType (const KitDefinition& kit)
@@ -154,7 +157,9 @@ std::atomic<float>* KitProcessor::rawParameterPointer (const char* id)
     return value != nullptr ? value : &missing;
 }
 
+} // namespace odachron
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new KitProcessor();
+    return new odachron::KitProcessor();
 }

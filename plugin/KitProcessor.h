@@ -11,6 +11,9 @@
 
 #include <atomic>
 
+namespace odachron
+{
+
 /** The plug-in's audio processor: buses, parameters, note map, live engine and saved state,
     all built from the kit definition. */
 class KitProcessor : public juce::AudioProcessor
@@ -180,3 +183,5 @@ private:
 
 /** The plug-in window for processor; defined by the editor, so the processor needn't see it. */
 juce::AudioProcessorEditor* createKitEditor (KitProcessor& processor);
+
+} // namespace odachron

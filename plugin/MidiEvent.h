@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace odachron
+{
+
 /** The part of a raw MIDI event that block processing acts on, read straight from its bytes so
     that nothing is copied or allocated on the audio thread. */
 struct MidiEvent
@@ -30,3 +33,5 @@ struct MidiEvent
         return {};
     }
 };
+
+} // namespace odachron

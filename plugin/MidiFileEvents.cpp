@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr double defaultBpm = 120.0;
@@ -198,3 +201,5 @@ juce::String writeMidiFile (const juce::File& file, const juce::MidiFile& midi)
         return "cannot write " + file.getFullPathName();
     return {};
 }
+
+} // namespace odachron

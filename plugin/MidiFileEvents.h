@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace odachron
+{
+
 /** A tempo in force from a moment on. */
 struct TempoChange
 {
@@ -76,3 +79,5 @@ juce::String readMidiFile (const juce::File& file, MidiFileEvents& result);
 /** Writes a MIDI file (type 1) through a temporary file that replaces the target only when
     complete. Returns an error message, empty on success. */
 juce::String writeMidiFile (const juce::File& file, const juce::MidiFile& midi);
+
+} // namespace odachron

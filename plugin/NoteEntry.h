@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace odachron
+{
+
 /** What a MIDI note plays: a pad (-1 = nothing), a variant and a transposition. */
 struct NoteTarget
 {
@@ -37,3 +40,5 @@ namespace noteEntry
         return { padPlusOne (entry) - 1, (int) ((entry >> 8) & 0xffu), (int) ((entry >> 16) & 0xffu) - 128 };
     }
 }
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace odachron
+{
+
 namespace
 {
     bool inMidiRange (int note) noexcept { return (unsigned) note < 128u; }
@@ -148,3 +151,5 @@ void KitProcessor::loadUserDefaultNotes()
     if (const auto xml = parseGuardedXmlFile (defaultNotesFile()))
         readNotes (juce::ValueTree::fromXml (*xml));
 }
+
+} // namespace odachron

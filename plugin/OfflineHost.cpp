@@ -7,6 +7,9 @@
 #include <cmath>
 #include <limits>
 
+namespace odachron
+{
+
 namespace
 {
     /** Appends an event behind every event already in the buffer, in the buffer's own layout
@@ -157,3 +160,5 @@ std::vector<StemChannels> routeEveryOutputToItsBus (KitProcessor& processor)
         stems.push_back ({ processor.outputName (bus - 1), processor.getChannelIndexInProcessBlockBuffer (false, bus, 0) });
     return stems;
 }
+
+} // namespace odachron

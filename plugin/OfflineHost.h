@@ -7,9 +7,12 @@
 #include <functional>
 #include <optional>
 
+namespace odachron
+{
+
 /** Engine seed for offline renders, so the same input always gives the same audio: the one
     single hits are rendered with. */
-constexpr juce::int64 offlineEngineSeed = kOfflineSeed;
+constexpr juce::int64 offlineEngineSeed = offlineSeed;
 
 /** The longest render, from the start to the last event plus the tail (a day: far past any
     reel, short of a file that is a mistake), and the highest sample rate. A render is made
@@ -92,3 +95,5 @@ struct StemChannels
     bus after Main holds one output alone, and returns those outputs in bus order ("O-daiko"
     ... "Reverb"). */
 std::vector<StemChannels> routeEveryOutputToItsBus (KitProcessor& processor);
+
+} // namespace odachron

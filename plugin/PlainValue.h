@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace odachron
+{
+
 /** Sets a parameter in its own units (Hz, %, ms, dB, choice index, 0/1) the way a host does,
     through its normalised value: clamped, snapped and announced to listeners. False when the
     tree has no parameter with this ID. */
@@ -13,3 +16,5 @@ inline bool setPlainValue (juce::AudioProcessorValueTreeState& state, const juce
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     return true;
 }
+
+} // namespace odachron

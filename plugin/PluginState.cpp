@@ -3,6 +3,9 @@
 #include "common/plugin/ParameterState.h"
 #include "common/files/XmlGuard.h"
 
+namespace odachron
+{
+
 namespace
 {
     /** The XML element inside a state blob as juce::AudioProcessor::copyXmlToBinary frames it (a
@@ -57,3 +60,5 @@ void KitProcessor::setStateInformation (const void* data, int sizeInBytes)
         readNotes (notes);
     common::applyParameterState (valueTreeState, tree);
 }
+
+} // namespace odachron

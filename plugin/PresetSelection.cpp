@@ -1,5 +1,8 @@
 #include "plugin/PresetSelection.h"
 
+namespace odachron
+{
+
 juce::String selectPreset (KitProcessor& processor, const juce::String& nameOrPath)
 {
     auto& presets = processor.presetManager;
@@ -15,3 +18,5 @@ juce::String selectPreset (KitProcessor& processor, const juce::String& nameOrPa
 
     return "unknown preset '" + nameOrPath + "'";
 }
+
+} // namespace odachron

@@ -1,5 +1,8 @@
 #include "plugin/KitProcessor.h"
 
+namespace odachron
+{
+
 namespace
 {
     constexpr double fallbackTempo = 120.0;
@@ -198,3 +201,5 @@ void KitProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, int numSa
             channels[ch][i] = outputStage::softClip (channels[ch][i] * g);
     }
 }
+
+} // namespace odachron

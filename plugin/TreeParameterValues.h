@@ -4,6 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace odachron
+{
+
 /** The plug-in's parameter tree as the engine reads it: the adapter between the two layers. */
 class TreeParameterValues : public ParameterValues
 {
@@ -15,3 +18,5 @@ public:
 private:
     juce::AudioProcessorValueTreeState& tree;
 };
+
+} // namespace odachron

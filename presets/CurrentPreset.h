@@ -4,6 +4,9 @@
 
 #include <mutex>
 
+namespace odachron
+{
+
 /** The current preset's name and whether its file is still on disk. A host may save or restore
     the plug-in's state on any thread while the editor shows the name, so every read is a copy
     taken under a lock. Never touched on the audio thread. */
@@ -33,3 +36,5 @@ private:
     mutable std::mutex mutex;
     Value value;
 };
+
+} // namespace odachron

@@ -4,6 +4,9 @@
 #include <set>
 #include <string>
 
+namespace odachron
+{
+
 namespace
 {
     std::string realPath (const juce::File& directory)
@@ -93,3 +96,5 @@ FileWalk findFilesFollowingLinks (const juce::File& root, const juce::String& wi
     walk.walk (root, 0);
     return walk.result;
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace odachron
+{
+
 namespace walkLimits
 {
     constexpr int maxDepth = 16;          // folder levels below the root
@@ -29,3 +32,5 @@ struct FileWalk
     take long. */
 FileWalk findFilesFollowingLinks (const juce::File& root, const juce::String& wildcard,
                                   const juce::Array<juce::File>& skip = {});
+
+} // namespace odachron

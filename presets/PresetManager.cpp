@@ -7,6 +7,9 @@
 #include "common/files/XmlGuard.h"
 #include "presets/PresetFileWalk.h"
 
+namespace odachron
+{
+
 namespace
 {
     /** The file a preset name stands for below the presets folder, or an empty juce::File when the
@@ -239,3 +242,5 @@ void PresetManager::installFactoryPresets (const std::vector<FactoryPreset>& pre
             writeXmlAtomically (*xml, file);
     }
 }
+
+} // namespace odachron

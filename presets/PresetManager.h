@@ -7,6 +7,9 @@
 
 #include <mutex>
 
+namespace odachron
+{
+
 /** Presets on disk: one XML file per preset below the user's presets folder. */
 class PresetManager
 {
@@ -96,3 +99,5 @@ private:
     std::vector<FactoryPreset> factoryPresets;
     int factoryVersion = 0;
 };
+
+} // namespace odachron

@@ -1,5 +1,8 @@
 #include "common/files/HomeFolder.h"
 
+namespace odachron
+{
+
 namespace common
 {
     bool createFolderInHome (const juce::File& folder)
@@ -11,3 +14,5 @@ namespace common
         return folder.createDirectory().wasOk();
     }
 }
+
+} // namespace odachron

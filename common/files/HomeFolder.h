@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace odachron
+{
+
 namespace common
 {
     /** Makes sure a folder of ours exists, creating it and any missing parents, but only where
@@ -9,3 +12,5 @@ namespace common
         created, nor anything above or in it. True when the folder is there afterwards. */
     bool createFolderInHome (const juce::File& folder);
 }
+
+} // namespace odachron

@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace odachron
+{
+
 namespace
 {
     const char* path (const juce::File& file) { return file.getFullPathName().toRawUTF8(); }
@@ -281,3 +284,5 @@ bool writeXmlAtomically (const juce::XmlElement& xml, const juce::File& target)
     xml.writeTo (document, {});
     return writeFileAtomically (target, document.getData(), document.getDataSize());
 }
+
+} // namespace odachron

@@ -7,6 +7,9 @@
 #include <optional>
 #include <vector>
 
+namespace odachron
+{
+
 /** A file written in full before it replaces its target. The data goes to a hidden temporary
     in the target's folder (temporaryFileName), which commit() renames over the target in one
     step, so the target is always either the old file or the complete new one. Without a commit
@@ -88,3 +91,5 @@ bool writeFileAtomically (const juce::File& target, const void* data, size_t siz
 
 /** The same for an XML document, written with the XML declaration. */
 bool writeXmlAtomically (const juce::XmlElement& xml, const juce::File& target);
+
+} // namespace odachron

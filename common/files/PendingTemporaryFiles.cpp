@@ -7,6 +7,9 @@
 #include <new>
 #include <unistd.h>
 
+namespace odachron
+{
+
 namespace
 {
     enum SlotState : int { freeSlot, claimedSlot, readySlot };
@@ -98,3 +101,5 @@ namespace pendingTemporaryFiles
             sigaction (signalNumber, &action, nullptr);
     }
 }
+
+} // namespace odachron

@@ -4,6 +4,9 @@
 
 #include <atomic>
 
+namespace odachron
+{
+
 /** The temporary files that writes in progress have beside their targets, so that a program
     ended by a signal can remove them: otherwise an interrupted write leaves a hidden file,
     as large as what it was writing, behind. */
@@ -30,3 +33,5 @@ namespace pendingTemporaryFiles
         signal would. For command-line programs: a plug-in leaves its host's signals alone. */
     void removeOnInterrupt();
 }
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace odachron
+{
+
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t maxBytes)
 {
     const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -48,3 +51,5 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t
     ::close (fd);
     return result;
 }
+
+} // namespace odachron

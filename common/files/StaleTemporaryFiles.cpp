@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+namespace odachron
+{
+
 namespace staleTemporaryFiles
 {
     bool isStale (const juce::File& file, juce::Time now)
@@ -33,3 +36,5 @@ namespace staleTemporaryFiles
         return removeAmong (folder.findChildFiles (juce::File::findFiles, false, ".*.tmp"));
     }
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace odachron
+{
+
 /** Our own temporaries left behind by a program that was killed during a write (kill -9, a
     crash, a power cut): hidden files named as temporaryFileName names them. A start removes
     them from the folders it writes into. */
@@ -20,3 +23,5 @@ namespace staleTemporaryFiles
     /** Deletes the stale temporaries directly inside folder; returns how many. */
     int removeIn (const juce::File& folder);
 }
+
+} // namespace odachron

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <random>
 
+namespace odachron
+{
+
 namespace temporaryFileName
 {
     namespace
@@ -50,3 +53,5 @@ namespace temporaryFileName
         return dot > 1 && hex.length() <= digits && isHex (hex);
     }
 }
+
+} // namespace odachron

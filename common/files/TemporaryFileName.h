@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace odachron
+{
+
 /** The names of the hidden temporary files our writes keep beside their targets until they
     are complete. The one place that knows the pattern: what writes them and what cleans up
     after a killed program both use it. */
@@ -15,3 +18,5 @@ namespace temporaryFileName
         (".<target name>.<up to 16 hex digits>.tmp"). */
     bool isTemporaryName (const juce::String& fileName);
 }
+
+} // namespace odachron

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr int headerBytes = 104;
@@ -224,3 +227,5 @@ juce::String writeWav (const juce::File& file, const juce::AudioBuffer<float>& b
         return writer.getError();
     return {};
 }
+
+} // namespace odachron

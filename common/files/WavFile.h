@@ -7,6 +7,9 @@
 #include <optional>
 #include <vector>
 
+namespace odachron
+{
+
 enum class WavFormat
 {
     pcm24,
@@ -76,3 +79,5 @@ private:
     and nothing is written. Returns an error message, empty on success. */
 juce::String writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer,
                        double sampleRate, WavFormat format = WavFormat::pcm24);
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+namespace odachron
+{
+
 namespace
 {
     /** Well-formed UTF-8 (no overlong forms, surrogates or code points above U+10FFFF) without NUL. */
@@ -350,3 +353,5 @@ std::unique_ptr<juce::XmlElement> parseGuardedXmlFile (const juce::File& file)
         return nullptr;
     return parseGuardedXml (data->getData(), data->getSize());
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace odachron
+{
+
 /** A check of XML text before JUCE's parser sees it. JUCE 7.0.5's parser never returns on a
     processing instruction inside an element, recurses once per nesting level, reads past the
     end of broken UTF-8, loads files named by a DOCTYPE and keeps the last of two equal
@@ -31,3 +34,5 @@ std::unique_ptr<juce::XmlElement> parseGuardedXml (const void* data, size_t size
     A missing file, a directory, a FIFO, a device or a link to one gives nullptr at once,
     without blocking or reading more than the limit. */
 std::unique_ptr<juce::XmlElement> parseGuardedXmlFile (const juce::File& file);
+
+} // namespace odachron

@@ -1,5 +1,7 @@
 #include "common/plugin/MasterParameters.h"
 
+namespace odachron
+{
 
 namespace common
 {
@@ -23,3 +25,5 @@ namespace common
         } };
     }
 }
+
+} // namespace odachron

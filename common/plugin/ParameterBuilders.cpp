@@ -4,6 +4,9 @@
 
 #include <optional>
 
+namespace odachron
+{
+
 namespace common
 {
     void floatParameter (ParameterList& params, const char* id, const juce::String& name,
@@ -103,3 +106,5 @@ namespace common
         }
     }
 }
+
+} // namespace odachron

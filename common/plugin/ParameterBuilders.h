@@ -5,6 +5,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace odachron
+{
+
 namespace common
 {
     using ParameterList = std::vector<std::unique_ptr<juce::RangedAudioParameter>>;
@@ -36,3 +39,5 @@ namespace common
     void ofUnit (ParameterList& params, const char* id, const juce::String& name, ParamUnit unit,
                  ValueRange range, float defaultValue);
 }
+
+} // namespace odachron

@@ -4,6 +4,8 @@
 #include "common/plugin/MasterParameters.h"
 #include "kit/plugin/KitDefinition.h"
 
+namespace odachron
+{
 
 namespace
 {
@@ -65,3 +67,5 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
     layout.add (params.begin(), params.end());
     return layout;
 }
+
+} // namespace odachron

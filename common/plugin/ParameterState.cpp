@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 
+namespace odachron
+{
+
 namespace
 {
     const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value");
@@ -108,3 +111,5 @@ namespace common
         return state;
     }
 }
+
+} // namespace odachron

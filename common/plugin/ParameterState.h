@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace odachron
+{
+
 /** The parameter state that loading a preset or a plug-in state hands to the parameter tree,
     and the copy that saving writes out. */
 namespace common
@@ -23,3 +26,5 @@ namespace common
         replaced by the parameter's default. */
     juce::ValueTree parameterStateForSaving (juce::AudioProcessorValueTreeState& tree);
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace odachron
+{
+
 namespace common
 {
     int roundHalfEven (float value)
@@ -44,3 +47,5 @@ namespace common
         return juce::String (roundHalfEven (milliseconds)) + " ms";
     }
 }
+
+} // namespace odachron

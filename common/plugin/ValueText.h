@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace odachron
+{
+
 namespace common
 {
     /** Nearest integer, halves to the even neighbour. */
@@ -19,3 +22,5 @@ namespace common
     /** "Off" below 1 ms, else "150 ms"; from 1000 ms on "1.50 s" when seconds is set. */
     juce::String offOrTimeText (float milliseconds, bool seconds);
 }
+
+} // namespace odachron

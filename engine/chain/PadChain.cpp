@@ -8,6 +8,9 @@
 #include <cmath>
 #include <utility>
 
+namespace odachron
+{
+
 void PadChannelState::reset() noexcept
 {
     distanceLeft.ic1 = distanceLeft.ic2 = 0.0f;
@@ -147,3 +150,5 @@ void idlePadChain (PadChannelState& state, const PadParams& params, float sample
     }
     state.samplesSinceStrike += n;
 }
+
+} // namespace odachron

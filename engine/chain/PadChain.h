@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+namespace odachron
+{
+
 /** The per-pad state of the character chain. */
 struct PadChannelState
 {
@@ -41,3 +44,5 @@ inline float reverbSend (const PadParams& params) noexcept
 {
     return params.values[Kind::space] * (1.0f + params.values[Kind::distance]);
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include <xsimd/xsimd.hpp>
 
+namespace odachron
+{
+
 LowPassBlockForm::LowPassBlockForm (const SvfState& f, int width) noexcept
 {
     // One step: s' = M s + B x and lp = C s + D x, with s = (ic1, ic2).
@@ -73,3 +76,5 @@ int LowPassBlocks::run (float& ic1, float& ic2, float* samples, int n) const noe
     ic2 = s2;
     return i;
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include "engine/filters/SvfState.h"
 
+namespace odachron
+{
+
 /** A state-variable filter's low-pass over blocks of width samples in its state-space form:
     each block's outputs and next state from its inputs and the state at its start. The matrix
     powers are taken in double and rounded once, so that the samples within a block do not wait
@@ -37,3 +40,5 @@ public:
 private:
     LowPassBlockForm form;
 };
+
+} // namespace odachron

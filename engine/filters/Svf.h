@@ -10,6 +10,9 @@
 
 #include <cmath>
 
+namespace odachron
+{
+
 struct SvfOutput
 {
     float lowPass;
@@ -54,3 +57,5 @@ namespace
             f.ic2 = 0.0f;
     }
 }
+
+} // namespace odachron

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace odachron
+{
+
 /** Trapezoidal (topology-preserving) state-variable filter: damping k = 1/Q, three
     coefficients and two integrator states. */
 struct SvfState
@@ -11,3 +14,5 @@ struct SvfState
     float ic1 = 0.0f;
     float ic2 = 0.0f;
 };
+
+} // namespace odachron

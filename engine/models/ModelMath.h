@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
+namespace odachron
+{
+
 namespace modelMath
 {
     /** Below this an amplitude counts as silent. An envelope that lands exactly on it has
@@ -62,3 +65,5 @@ namespace modelMath
         return 2.0f * random.nextFloat() - 1.0f;
     }
 }
+
+} // namespace odachron

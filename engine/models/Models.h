@@ -6,6 +6,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace odachron
+{
+
 /** What a hit hands to a model's set-up: the variation and velocity of this player. */
 struct HitShape
 {
@@ -37,3 +40,5 @@ inline void initialiseVoice (Voice& v, int pad, SynthModel model) noexcept
     v.model = model;
     v.active = true;
 }
+
+} // namespace odachron

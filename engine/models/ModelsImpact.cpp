@@ -2,6 +2,9 @@
 #include "engine/models/Models.h"
 #include "engine/models/ModelMath.h"
 
+namespace odachron
+{
+
 using namespace modelMath;
 
 namespace
@@ -49,3 +52,5 @@ float setUpImpact (Voice& v, const PadParams& p, const HitShape& hit, const Mode
     setFilter (v.thumpFilter, 150.0f, 1.4144272f, sr);
     return 0.55f;
 }
+
+} // namespace odachron

@@ -3,12 +3,15 @@
 #include "engine/models/Models.h"
 #include "engine/models/ModelMath.h"
 
+namespace odachron
+{
+
 using namespace modelMath;
 
 namespace
 {
-    constexpr float membraneStretch[kMaxPartials] { 0.0f, 0.5f, 0.98f, 1.44f, 1.88f, 2.35f };
-    constexpr float membraneGainFactor[kMaxPartials] { 0.0f, 0.5f, 0.35f, 0.25f, 0.18f, 0.12f };
+    constexpr float membraneStretch[maxPartials] { 0.0f, 0.5f, 0.98f, 1.44f, 1.88f, 2.35f };
+    constexpr float membraneGainFactor[maxPartials] { 0.0f, 0.5f, 0.35f, 0.25f, 0.18f, 0.12f };
 }
 
 float setUpMembrane (Voice& v, const PadParams& p, const HitShape& hit, const ModelContext& context)
@@ -25,7 +28,7 @@ float setUpMembrane (Voice& v, const PadParams& p, const HitShape& hit, const Mo
     const float hardness = (0.25f + 0.45f * skin + 0.45f * stick) * (1.0f + 0.4f * tJ);
 
     float gainSum = 0.0f;
-    for (int k = 0; k < kMaxPartials; ++k)
+    for (int k = 0; k < maxPartials; ++k)
     {
         const auto i = (size_t) k;
         const float frequency = f0 * (1.0f + membraneStretch[i] * stretch);
@@ -39,7 +42,7 @@ float setUpMembrane (Voice& v, const PadParams& p, const HitShape& hit, const Mo
     const float normalise = std::max (0.6f * gainSum, 1.0f);
     for (auto& g : v.partialGain)
         g /= normalise;
-    v.partialCount = kMaxPartials;
+    v.partialCount = maxPartials;
 
     v.glideSemitones = 1.0f + 5.0f * (1.0f - skin);
     v.glideSamples = (0.025f + 0.09f * (1.0f - skin)) * sr;
@@ -87,3 +90,5 @@ float setUpWoodClick (Voice& v, const PadParams& p, const HitShape& hit, const M
     setFilter (v.noiseFilter, std::min (2.0f * f, 0.4f * sr), 1.4285714f, sr);
     return 0.5f;
 }
+
+} // namespace odachron

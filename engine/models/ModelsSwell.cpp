@@ -4,6 +4,9 @@
 #include "engine/models/ModelMath.h"
 #include "kit/PadTable.h"
 
+namespace odachron
+{
+
 using namespace modelMath;
 
 float setUpSwell (Voice& v, const PadParams& p, const HitShape& hit, const ModelContext& context)
@@ -33,3 +36,5 @@ float setUpSwell (Voice& v, const PadParams& p, const HitShape& hit, const Model
     setFilter (v.noiseFilter, std::min (1800.0f, 0.4f * sr), 1.6666666f, sr);
     return 0.5f;
 }
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 // the landing's saturation run a vector of samples at a time.
 #include "engine/simd/VoiceKernelBasics.inl"
 
+namespace odachron
+{
+
 namespace SIMD_NAMESPACE
 {
 namespace
@@ -302,3 +305,5 @@ void renderSwellChunk (Voice& v, float* left, float* right, int n, float sampleR
     seed = (int64_t) random.seed;
 }
 }
+
+} // namespace odachron

@@ -15,6 +15,9 @@
 
 #include <array>
 
+namespace odachron
+{
+
 namespace SIMD_NAMESPACE
 {
 namespace
@@ -161,7 +164,7 @@ namespace
 
         void storeInto (Voice& v) const noexcept
         {
-            if (first == 0 && count == kMaxPartials) // the membranes: copies of known size
+            if (first == 0 && count == maxPartials) // the membranes: copies of known size
             {
                 std::memcpy (v.partialAmp.data(), amp, sizeof (v.partialAmp));
                 std::memcpy (v.phase.data(), phase, sizeof (v.phase));
@@ -1204,3 +1207,5 @@ void renderVoices (Voice* const* voices, float* const* left, float* const* right
     seed = (int64_t) random.seed;
 }
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include "common/ParameterScheme.h"
 
+namespace odachron
+{
+
 bool padHasKind (const PadDefinition& pad, ParamKind kind)
 {
     for (const auto& spec : pad.params)
@@ -44,3 +47,5 @@ PadParams defaultPadParams (const PadDefinition& pad)
             p.values[(size_t) fixed.kind] = pad.*fixed.padDefault;
     return p;
 }
+
+} // namespace odachron

@@ -4,6 +4,9 @@
 
 #include <array>
 
+namespace odachron
+{
+
 /** One pad's parameter values as the engine uses them (fractions, not percent), indexed by
     ParamKind, plus the four Living switches. */
 struct PadParams
@@ -27,3 +30,5 @@ bool padHasKind (const PadDefinition& pad, ParamKind kind);
 
 /** Whether kind is one of the fixed parameters every pad has (Drive, Level ...). */
 bool isFixedKind (ParamKind kind);
+
+} // namespace odachron

@@ -3,6 +3,9 @@
 #include "common/IdPool.h"
 #include "kit/PadTable.h"
 
+namespace odachron
+{
+
 ParameterCache::Value ParameterCache::find (const ParameterValues& source, const char* id, bool required)
 {
     auto* value = source.find (id);
@@ -15,7 +18,7 @@ void ParameterCache::resolve (const ParameterValues& source)
 {
     missing.clear();
     const auto& table = padTable();
-    const size_t pads = std::min (table.size(), (size_t) kEnginePads);
+    const size_t pads = std::min (table.size(), (size_t) enginePadCount);
     for (size_t pad = 0; pad < pads; ++pad)
     {
         const auto& row = table[pad];
@@ -36,7 +39,7 @@ void ParameterCache::resolve (const ParameterValues& source)
     resolved = true;
 }
 
-void ParameterCache::read (std::array<PadParams, kEnginePads>& pads, MasterValues& master) const noexcept
+void ParameterCache::read (std::array<PadParams, enginePadCount>& pads, MasterValues& master) const noexcept
 {
     for (size_t pad = 0; pad < pads.size(); ++pad)
     {
@@ -62,3 +65,5 @@ void ParameterCache::read (std::array<PadParams, kEnginePads>& pads, MasterValue
     readInto (master.reverbReturn, reverbReturn, true);
     readInto (master.velocitySensitivity, velocity, true);
 }
+
+} // namespace odachron

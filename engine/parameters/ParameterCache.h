@@ -9,8 +9,11 @@
 #include <atomic>
 #include <vector>
 
+namespace odachron
+{
+
 /** The pads the engine holds: the rows of the kit's pad table. */
-constexpr int kEnginePads = kitPadCount;
+constexpr int enginePadCount = kitPadCount;
 
 /** The master values the engine reads each block. */
 struct MasterValues
@@ -32,7 +35,7 @@ public:
 
     /** Copies the current values into pads and master, scaled as the engine uses them. A value
         that was not found keeps what it held. */
-    void read (std::array<PadParams, kEnginePads>& pads, MasterValues& master) const noexcept;
+    void read (std::array<PadParams, enginePadCount>& pads, MasterValues& master) const noexcept;
 
     /** The IDs the engine needs that the source did not have, in lookup order: a pad's own
         sound parameters, the fixed ones every pad has and the master ones. */
@@ -44,9 +47,9 @@ private:
 
     Value find (const ParameterValues& source, const char* id, bool required);
 
-    std::array<std::array<Value, numParamKinds>, kEnginePads> values {};
-    std::array<std::array<bool, numParamKinds>, kEnginePads> percent {};
-    std::array<std::array<Value, numFlags>, kEnginePads> flags {};
+    std::array<std::array<Value, numParamKinds>, enginePadCount> values {};
+    std::array<std::array<bool, numParamKinds>, enginePadCount> percent {};
+    std::array<std::array<Value, numFlags>, enginePadCount> flags {};
     Value reverbSize = nullptr;
     Value reverbGate = nullptr;
     Value reverbReturn = nullptr;
@@ -54,3 +57,5 @@ private:
     std::vector<const char*> missing;
     bool resolved = false;
 };
+
+} // namespace odachron

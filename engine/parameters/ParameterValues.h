@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+namespace odachron
+{
+
 /** Where an engine reads parameters: each parameter's current raw value in its own units (Hz,
     %, ms, dB, choice index, 0/1), found by ID. The plug-in's parameter tree is one source
     (plugin/TreeParameterValues.h), so the engine never needs the tree's module. */
@@ -14,3 +17,5 @@ public:
         source; nullptr when there is no such parameter. */
     virtual std::atomic<float>* find (const char* id) const = 0;
 };
+
+} // namespace odachron

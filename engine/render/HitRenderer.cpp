@@ -11,6 +11,9 @@
 
 #include <xmmintrin.h>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr int renderChunk = 512;
@@ -295,3 +298,5 @@ void renderHitPreview (KitEngine& engine, const ParameterValues& values, int pad
                                    largestMagnitude (preview.start.getReadPointer (1), stored))
                        : peak.peakAfterTrim (withReverbLength, pos);
 }
+
+} // namespace odachron

@@ -4,8 +4,11 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+namespace odachron
+{
+
 /** Renders one full-velocity hit of pad, Living off and no roll, with engine, which must be
-    fresh from the kit's factory with the fixed seed kOfflineSeed, so equal parameters always
+    fresh from the kit's factory with the fixed seed offlineSeed, so equal parameters always
     give equal samples. Reads the parameters (and the output level) from values. Applies the
     output level and soft clip, trims the silent end and fades the last 64 samples. */
 juce::AudioBuffer<float> renderSingleHit (KitEngine& engine, const ParameterValues& values,
@@ -35,4 +38,6 @@ void renderHitPreview (KitEngine& engine, const ParameterValues& values, int pad
                        double maxSeconds, double shownPerDry, HitPreview& preview);
 
 /** The seed of every offline rendering. */
-constexpr juce::int64 kOfflineSeed = 24301;
+constexpr juce::int64 offlineSeed = 24301;
+
+} // namespace odachron

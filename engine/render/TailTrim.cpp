@@ -5,6 +5,9 @@
 
 #include <xsimd/xsimd.hpp>
 
+namespace odachron
+{
+
 namespace tailTrim
 {
     namespace
@@ -142,3 +145,5 @@ namespace tailTrim
         return result;
     }
 }
+
+} // namespace odachron

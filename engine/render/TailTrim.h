@@ -2,6 +2,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+namespace odachron
+{
+
 namespace tailTrim
 {
     /** Length that keeps 10 ms after the last sample (index 1 or later) above 1e-4 in either
@@ -53,3 +56,5 @@ namespace tailTrim
         juce::int64 windowStart() const noexcept { return juce::jmax ((juce::int64) 0, last + keep - fadeFrames); }
     };
 }
+
+} // namespace odachron

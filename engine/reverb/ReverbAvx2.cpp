@@ -9,6 +9,9 @@
 
 #include <algorithm>
 
+namespace odachron
+{
+
 namespace reverbAvx2
 {
 namespace
@@ -167,3 +170,5 @@ int steadyReturn (const float* sendLeft, const float* sendRight, int n, float* o
     return i;
 }
 }
+
+} // namespace odachron

@@ -6,6 +6,9 @@
 
 #include <xmmintrin.h>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr int numCombs = 8;    // a channel's
@@ -79,3 +82,5 @@ namespace reverbSse2
         return i;
     }
 }
+
+} // namespace odachron

@@ -10,6 +10,9 @@
 
 #include <xsimd/xsimd.hpp>
 
+namespace odachron
+{
+
 namespace SIMD_NAMESPACE
 {
 namespace
@@ -58,3 +61,5 @@ void mix (const float* outLeft, const float* outRight, const float* wet1, const 
     }
 }
 }
+
+} // namespace odachron

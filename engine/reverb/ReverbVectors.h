@@ -1,5 +1,8 @@
 #pragma once
 
+namespace odachron
+{
+
 /** One stretch of the reverb's sixteen combs (left's eight, then right's), each reading and
     writing its delay line in place. */
 struct CombStretch
@@ -82,3 +85,5 @@ namespace reverbAvx2
     int steadyReturn (const float* sendLeft, const float* sendRight, int n, float* outLeft, float* outRight,
                       float gain, float& sendPeak, float& wetPeak) noexcept;
 }
+
+} // namespace odachron

@@ -9,6 +9,9 @@
 #include <xmmintrin.h>
 #include <xsimd/xsimd.hpp>
 
+namespace odachron
+{
+
 juce::Reverb::Parameters SharedReverb::parametersFor (float size) noexcept
 {
     juce::Reverb::Parameters p;
@@ -233,3 +236,5 @@ void SharedReverb::endWindow() noexcept
     windowQuiet = true;
     windowPosition = 0;
 }
+
+} // namespace odachron

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+namespace odachron
+{
+
 /** The stereo reverb every kit shares, with a hit-driven gate and a peak meter. */
 class SharedReverb
 {
@@ -75,3 +78,5 @@ private:
     int32_t samplesSinceInput = 0;
     int32_t echoSamples = 0;
 };
+
+} // namespace odachron

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr short combTunings[] { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 }; // at 44100 Hz
@@ -215,3 +218,5 @@ void StereoReverb::processStretch (float* left, float* right, int n) noexcept
     fillNext (wetGain2, wet2, n);
     kernels->mix (out[0], out[1], wet1, wet2, dry, left, right, n);
 }
+
+} // namespace odachron

@@ -7,6 +7,9 @@
 #include <array>
 #include <vector>
 
+namespace odachron
+{
+
 /** The freeverb design of juce::Reverb (eight combs and four all-passes per channel, the same
     tunings, smoothing and gains), computed exactly as juce::Reverb computes it, sample for
     sample. Only the order of the work differs: the delay lines are read and written in place a
@@ -72,3 +75,5 @@ private:
     int longestStretch = 1;
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
 };
+
+} // namespace odachron

@@ -1,5 +1,8 @@
 #include "engine/simd/EngineKernels.h"
 
+namespace odachron
+{
+
 namespace
 {
     /** The AVX2 combs step whole groups of eight samples; the last few go through SSE2's. */
@@ -37,3 +40,5 @@ namespace engineKernels
         return forSet (InstructionSet::avx2);
     }
 }
+
+} // namespace odachron

@@ -10,6 +10,9 @@
 #include "engine/reverb/ReverbVectors.h"
 #include "engine/voices/VoiceKernels.h"
 
+namespace odachron
+{
+
 /** The instruction sets the engine's kernels are built for: SSE2 runs on every x86-64, AVX2
     where the processor has it. */
 enum class InstructionSet
@@ -51,3 +54,5 @@ namespace engineKernels
     /** The kernels of the widest set this processor runs: what every engine starts with. */
     const EngineKernels& forThisProcessor() noexcept;
 }
+
+} // namespace odachron

@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <cstring>
 
+namespace odachron
+{
+
 namespace SIMD_NAMESPACE
 {
 namespace
@@ -57,3 +60,5 @@ namespace
     };
 }
 }
+
+} // namespace odachron

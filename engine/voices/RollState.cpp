@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace odachron
+{
+
 namespace rolls
 {
     double firstIntervalBeats (int32_t mode) noexcept
@@ -28,3 +31,5 @@ namespace rolls
         return std::min (elapsedBeats / swellBeats, 1.0) * 0.55 + 0.45;
     }
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace odachron
+{
+
 /** One pad's tempo-synced roll: which kind, what each stroke plays, and when the next is due. */
 struct RollState
 {
@@ -28,3 +31,5 @@ namespace rolls
     /** Loudness of a stroke: 0.45 at the roll's start rising to 1 after 4 beats (8 for build). */
     double strokeAccent (int32_t mode, double elapsedBeats) noexcept;
 }
+
+} // namespace odachron

@@ -7,7 +7,10 @@
 #include <array>
 #include <cstdint>
 
-constexpr int kMaxPartials = 6;
+namespace odachron
+{
+
+constexpr int maxPartials = 6;
 
 /** One sounding (or waiting) hit of one player, with the synthesis state of its model. */
 struct Voice
@@ -23,11 +26,11 @@ struct Voice
     float releaseEnvelope = 1.0f;
     float releaseCoef = 1.0f;
 
-    std::array<double, kMaxPartials> phase {};
-    std::array<float, kMaxPartials> partialFreq {};
-    std::array<float, kMaxPartials> partialGain {};
-    std::array<float, kMaxPartials> partialAmp {};
-    std::array<float, kMaxPartials> partialDecay {};
+    std::array<double, maxPartials> phase {};
+    std::array<float, maxPartials> partialFreq {};
+    std::array<float, maxPartials> partialGain {};
+    std::array<float, maxPartials> partialAmp {};
+    std::array<float, maxPartials> partialDecay {};
     int32_t partialCount = 0;
     float glideSemitones = 0.0f;
     float glideSamples = 1.0f;
@@ -57,3 +60,5 @@ struct Voice
 
     VoiceKernelState kernel {};
 };
+
+} // namespace odachron

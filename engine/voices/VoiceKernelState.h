@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace odachron
+{
+
 /** What the block kernels keep in a voice from one chunk to the next, so that a chunk does not
     rebuild it (the one-sample rendering does not use it). Zero means not built yet. */
 struct VoiceKernelState
@@ -42,3 +45,5 @@ struct VoiceKernelState
     DecayPower partialsPower; // of the partial whose end ends the voice
     DecayPower lowNoisePower;
 };
+
+} // namespace odachron

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+namespace odachron
+{
+
 struct VoiceKernelScratch;
 
 /** Adds n samples (at most voiceKernels::maxChunk) of count voices, in their order, into their
@@ -78,3 +81,5 @@ namespace voiceKernelAvx2
     void renderSwellChunk (Voice& v, float* left, float* right, int n, float sampleRate, int64_t& seed) noexcept;
     void saturate (float* x, int n, float gain) noexcept;
 }
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr int ticksPerBeat = 960;
@@ -163,3 +166,5 @@ juce::String demoGroovePreset()
 {
     return "Factory/Roll Builder";
 }
+
+} // namespace odachron

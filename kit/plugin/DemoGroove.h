@@ -2,6 +2,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+namespace odachron
+{
+
 /** The built-in demo groove: about 30 seconds at 120 bpm that walk through the whole kit. A
     type-1 MIDI file at 960 ticks per quarter note; track 0 holds tempo and metre, track 1 the
     notes on channel 10, in the kit's default note mapping. */
@@ -9,3 +12,5 @@ juce::MidiFile demoGrooveMidiFile();
 
 /** The preset the demo is written for: its rolls need pads whose Roll setting is on. */
 juce::String demoGroovePreset();
+
+} // namespace odachron

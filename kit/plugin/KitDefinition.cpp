@@ -5,6 +5,9 @@
 #include "common/ParameterScheme.h"
 #include "engine/OdachronEngine.h"
 
+namespace odachron
+{
+
 namespace
 {
     namespace fixedSuffix = common::fixedSuffix;
@@ -92,3 +95,5 @@ const KitDefinition& kitDefinition()
     static const KitDefinition kit = buildKit();
     return kit;
 }
+
+} // namespace odachron

@@ -7,6 +7,9 @@
 #include <functional>
 #include <memory>
 
+namespace odachron
+{
+
 class KitEngine;
 
 // What the editor shows of the kit: its pads and their control pages.
@@ -70,3 +73,5 @@ struct KitDefinition
 
 /** The kit record, built on first call; every call returns the same object. */
 const KitDefinition& kitDefinition();
+
+} // namespace odachron

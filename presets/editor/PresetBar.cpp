@@ -5,6 +5,9 @@
 #include "presets/editor/PresetDialog.h"
 #include "presets/editor/PresetMenu.h"
 
+namespace odachron
+{
+
 namespace
 {
     const juce::String noFolder { "(none)" };
@@ -181,3 +184,5 @@ void PresetBar::saveAs (const juce::String& fullName, juce::Component& saveDialo
             save();
     });
 }
+
+} // namespace odachron

@@ -4,6 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace odachron
+{
+
 /** The strip through which the user works with presets: the current name (a button that opens
     the menu of all presets by folder), "<" and ">", "Init", "Del" and "Save". Holds no preset
     data: every action goes through the preset manager. */
@@ -42,3 +45,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
 };
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace odachron
+{
+
 namespace
 {
     /** The plug-in window around component: the dialog centres on it and is drawn at its zoom. */
@@ -111,3 +114,5 @@ void repaintWhenUncovered (juce::Component* component)
             window->repaint();
     });
 }
+
+} // namespace odachron

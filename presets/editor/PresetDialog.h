@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace odachron
+{
+
 /** An alert window of the preset bar that lives on its own once opened: it takes the keyboard
     focus and deletes itself when dismissed, then hands its result to onClose. It has its own
     look and feel, as it may outlive the editor whose look and feel the bar uses, and draws its
@@ -39,3 +42,5 @@ private:
 /** Has the top-level window of component paint itself again once the window or menu that lay
     over it has gone (see PresetDialog). */
 void repaintWhenUncovered (juce::Component* component);
+
+} // namespace odachron

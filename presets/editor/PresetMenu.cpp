@@ -1,5 +1,8 @@
 #include "presets/editor/PresetMenu.h"
 
+namespace odachron
+{
+
 juce::PopupMenu buildPresetMenu (const juce::StringArray& names, const juce::String& current)
 {
     juce::PopupMenu root, pending;
@@ -44,3 +47,5 @@ juce::PopupMenu buildPresetMenu (const juce::StringArray& names, const juce::Str
         root.addItem (1, "(no saved presets yet)", false, false);
     return root;
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 #include "KitEditorRig.h"
 #include "editor/DrumLookAndFeel.h"
 
+namespace odachron
+{
+
 namespace
 {
     using Rect = juce::Rectangle<int>;
@@ -103,3 +106,5 @@ TEST (DrumLookAndFeel, DerivedColoursComeOutAsThePaletteIntends)
     EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::highlightedBackgroundColourId).getARGB(), 0xffaa3e5cu);
     EXPECT_EQ (lookAndFeel.findColour (juce::TextButton::buttonOnColourId).getARGB(), 0xff2b98bbu);
 }
+
+} // namespace odachron

@@ -8,6 +8,9 @@
 
 #include <X11/Xlib.h>
 
+namespace odachron
+{
+
 namespace
 {
     /** Releases the mouse button as the X server would tell the window, which is what ends an
@@ -146,3 +149,5 @@ TEST_F (DragTileWindow, FullDiskOrAnOverlongNameStartsNoDragAndChangesNoFile)
     EXPECT_EQ (status(), "Couldn't write " + longName.getFullPathName());
     EXPECT_EQ (wavCheck::fileNames (exportsFolder()), juce::StringArray (dragFile().getFileName()));
 }
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 #include "harness/Mouse.h"
 #include "harness/WindowTest.h"
 
+namespace odachron
+{
+
 namespace
 {
     /** Counts the repaint ticks of a window (its vblank callbacks). */
@@ -163,3 +166,5 @@ TEST_F (EditorPolling, AMinimisedWindowTicksOnceASecondAndShowsAtOnceWhenRestore
     EXPECT_NEAR (ticks.rateOver (1000), 30.0, 6.0);
     EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return guiTest::screenShows (window->frame(), 0.97f); }, 1000));
 }
+
+} // namespace odachron

@@ -8,6 +8,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace odachron
+{
+
 /** Finding and driving the editor's own windows from a test: call-out boxes, dialogs and the
     components inside them, which live on the desktop outside the test window. */
 namespace editorTest
@@ -71,3 +74,5 @@ namespace editorTest
         std::unique_ptr<guiTest::TestWindow> window;
     };
 }
+
+} // namespace odachron

@@ -10,6 +10,9 @@
 #include "harness/Mouse.h"
 #include "harness/WindowTest.h"
 
+namespace odachron
+{
+
 namespace
 {
     using guiTest::openCallOutBox;
@@ -298,3 +301,5 @@ TEST (EditorZoomDefault, TheLargestStepThatFitsTheScreen)
     EXPECT_EQ (editorZoom::largestFittingStep ({ 0, 0, 300, 200 }, window), 0.5f);
     EXPECT_EQ (editorZoom::largestFittingStep ({ 0, 0, 3840, 2160 }, window), 1.0f);
 }
+
+} // namespace odachron

@@ -12,6 +12,9 @@
 
 #include <cstdlib>
 
+namespace odachron
+{
+
 namespace
 {
     juce::File home() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory); }
@@ -130,3 +133,5 @@ TEST (ExportNames, ExportsFolderIsNotCreatedWithoutAHome)
     EXPECT_FALSE (missing.exists());
     missing.deleteRecursively();
 }
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 #include "support/FileSizeLimit.h"
 #include "support/WavFileCheck.h"
 
+namespace odachron
+{
+
 namespace
 {
     class ExportDialogs : public editorTest::EditorWindowTest
@@ -148,3 +151,5 @@ TEST_F (ExportDialogs, KitExportReportsTheFilesThatCouldNotBeWritten)
     EXPECT_EQ (names.size(), 8); // seven WAVs and the folder in the way, no temporary files
     EXPECT_TRUE (folder.getChildFile ("Init - Kachi.wav").getChildFile ("keep").existsAsFile());
 }
+
+} // namespace odachron

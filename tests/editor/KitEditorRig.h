@@ -8,6 +8,9 @@
 
 #include <memory>
 
+namespace odachron
+{
+
 /** A processor with its editor, and one audio block at a time as a host would run it. */
 struct KitEditorRig
 {
@@ -69,3 +72,5 @@ protected:
 private:
     bool showBeforeTheTest;
 };
+
+} // namespace odachron

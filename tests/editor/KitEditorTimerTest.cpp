@@ -2,6 +2,9 @@
 // flashes and when the preview is rendered again.
 #include "KitEditorRig.h"
 
+namespace odachron
+{
+
 namespace
 {
     class KitEditorTimer : public ::testing::Test
@@ -205,3 +208,5 @@ TEST_F (KitEditorTimer, SelectingAPadOutsideTheKitChangesNothing)
     rig.tick();
     EXPECT_EQ (rig.editor->getWaveView().padName, rig.processor.kit.pads[3].name);
 }
+
+} // namespace odachron

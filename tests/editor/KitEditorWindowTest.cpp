@@ -6,6 +6,9 @@
 #include "harness/Find.h"
 #include "harness/WindowTest.h"
 
+namespace odachron
+{
+
 namespace
 {
     using guiTest::openCallOutBox;
@@ -168,3 +171,5 @@ TEST_F (KitEditorWindow, APopupLeftOpenClosesWithTheEditorAndLetsGoOfTheParamete
     EXPECT_TRUE (guiTest::runMessageLoopUntil ([] { return openCallOutBox() == nullptr; }));
     EXPECT_EQ (popup.getComponent(), nullptr);
 }
+
+} // namespace odachron

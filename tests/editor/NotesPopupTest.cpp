@@ -7,6 +7,9 @@
 
 #include <thread>
 
+namespace odachron
+{
+
 namespace
 {
     juce::File defaultNotesFile()
@@ -267,3 +270,5 @@ TEST_F (NotesPopupWindow, ClosingTheEditorClosesItsPopupAndEndsLearning)
     EXPECT_TRUE (guiTest::runMessageLoopUntil ([] { return editorTest::findOnDesktop<juce::CallOutBox>() == nullptr; }));
     guiTest::runMessageLoopFor (200); // a popup still polling would read the deleted processor now
 }
+
+} // namespace odachron

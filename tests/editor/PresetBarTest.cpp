@@ -9,6 +9,9 @@
 #include "presets/editor/PresetMenu.h"
 #include "support/SetParameter.h"
 
+namespace odachron
+{
+
 namespace
 {
     struct MenuEntry
@@ -628,3 +631,5 @@ TEST_F (PresetBarTest, AMenuOrDialogThatFinishesAfterTheBarIsGoneIsIgnored)
         closeEverythingOpen();
     }
 }
+
+} // namespace odachron

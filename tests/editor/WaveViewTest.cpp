@@ -1,6 +1,9 @@
 // The preview's figures and columns from a rendering.
 #include "KitEditorRig.h"
 
+namespace odachron
+{
+
 namespace
 {
     juce::AudioBuffer<float> rendering (int samples, float peak)
@@ -69,3 +72,5 @@ TEST (WaveView, ColumnsSpanTheDryHitPlusFifteenPercentOfTheMidSignal)
     for (const auto& column : view.columns)
         EXPECT_EQ (column, std::make_pair (0.0f, 0.0f));
 }
+
+} // namespace odachron

@@ -3,6 +3,9 @@
 #include "harness/Mouse.h"
 #include "harness/WindowTest.h"
 
+namespace odachron
+{
+
 namespace
 {
     struct Swatch : juce::Component
@@ -44,3 +47,5 @@ TEST_F (WindowHarness, ShowsAComponentOnTheScreenAndDeliversClicks)
     EXPECT_EQ (swatch.getParentComponent(), nullptr);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
 }
+
+} // namespace odachron

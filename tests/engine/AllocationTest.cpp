@@ -1,6 +1,9 @@
 #include "support/AllocationCounter.h"
 #include "EngineRig.h"
 
+namespace odachron
+{
+
 TEST (Allocation, TheCounterSeesAllocations)
 {
     AllocationCounter counter;
@@ -29,13 +32,13 @@ TEST (Allocation, TheAudioThreadCallsAllocateNothing)
     {
         rig.engine.updateParameters (rig.values);
         rig.engine.setTempo (90.0 + b);
-        const int pad = b % kEnginePads;
+        const int pad = b % enginePadCount;
         if (b % 3 == 0)
             rig.engine.triggerPad (pad, 1, true, 0.8f, (float) (b % 24) - 12.0f);
         if (b % 17 == 0)
             rig.engine.stopRoll (pad);
         if (b % 29 == 0)
-            rig.engine.releasePad ((pad + 3) % kEnginePads);
+            rig.engine.releasePad ((pad + 3) % enginePadCount);
         buffer.clear();
         rig.engine.render (outputs, 100);
         rig.engine.render (outputs, block - 100);
@@ -43,3 +46,5 @@ TEST (Allocation, TheAudioThreadCallsAllocateNothing)
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_GT (rig.engine.activeVoiceCount(), 8);
 }
+
+} // namespace odachron

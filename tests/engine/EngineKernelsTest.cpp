@@ -6,6 +6,9 @@
 
 #include <atomic>
 
+namespace odachron
+{
+
 namespace
 {
     /** Calls into a table that forwards to SSE2's kernels and counts each kind of call. */
@@ -106,3 +109,5 @@ TEST (EngineKernels, EachInstructionSetsTableHoldsItsOwnKernels)
     EXPECT_EQ (referenceKernels().saturate, sse2.saturate);
     EXPECT_EQ (referenceKernels().reverb.combs, sse2.reverb.combs);
 }
+
+} // namespace odachron

@@ -1,5 +1,7 @@
 #include "EngineRig.h"
 
+namespace odachron
+{
 
 // The reverb's comb filters delay its wet signal by more than 1000 samples at 48 kHz, so
 // anything in the return before that would be dry signal, which the engine never wants. A
@@ -11,7 +13,7 @@ TEST (SharedReverb, TheReturnCarriesNoDrySignalRightAfterPrepare)
         PlainParameterValues values;
         setParameter (values, "reverbSize", size);
         setParameter (values, "okedoSpace", 100);
-        OdachronEngine engine (kOfflineSeed);
+        OdachronEngine engine (offlineSeed);
         engine.updateParameters (values);
         engine.prepare (48000.0);
         engine.triggerPad (padIndex ("okedo"), 0, false, 1.0f, 0.0f);
@@ -62,3 +64,5 @@ TEST (SharedReverb, AClickShorterThanTheFirstEchoStillGetsItsTail)
         EXPECT_GT (wet.getNumSamples(), dry.getNumSamples() + 2 * tenth) << rate << " Hz";
     }
 }
+
+} // namespace odachron

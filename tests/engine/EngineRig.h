@@ -9,6 +9,9 @@
 
 #include <array>
 
+namespace odachron
+{
+
 /** Index of the pad with this id in the pad table. */
 inline int padIndex (const char* id)
 {
@@ -35,14 +38,14 @@ inline std::array<const EngineKernels*, 2> kernelSets()
 inline juce::AudioBuffer<float> renderHit (const PlainParameterValues& values, int pad, bool withReverb,
                                            double sampleRate, double maxSeconds)
 {
-    OdachronEngine engine (kOfflineSeed); // what the kit's engine factory makes
+    OdachronEngine engine (offlineSeed); // what the kit's engine factory makes
     return renderSingleHit (engine, values, pad, withReverb, sampleRate, maxSeconds);
 }
 
 /** What a render produced: each pad on its own stereo pair, the reverb return on another. */
 struct Capture
 {
-    explicit Capture (int n) : pads (2 * kEnginePads, n), reverb (2, n)
+    explicit Capture (int n) : pads (2 * enginePadCount, n), reverb (2, n)
     {
         pads.clear();
         reverb.clear();
@@ -62,7 +65,7 @@ inline Capture renderEngine (KitEngine& engine, int n, int blockSize = 512)
     for (int pos = 0; pos < n; pos += blockSize)
     {
         EngineOutputs outputs;
-        for (int pad = 0; pad < kEnginePads; ++pad)
+        for (int pad = 0; pad < enginePadCount; ++pad)
         {
             outputs.left[pad] = capture.pads.getWritePointer (2 * pad, pos);
             outputs.right[pad] = capture.pads.getWritePointer (2 * pad + 1, pos);
@@ -104,3 +107,5 @@ struct EngineRig
     PlainParameterValues values;
     OdachronEngine engine;
 };
+
+} // namespace odachron

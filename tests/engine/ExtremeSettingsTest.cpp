@@ -2,6 +2,9 @@
 // stays finite and bounded, and every hit dies away.
 #include "EngineRig.h"
 
+namespace odachron
+{
+
 namespace
 {
     const char* const masterIds[] { "reverbSize", "reverbGate", "reverbReturn", "velocity" };
@@ -127,7 +130,7 @@ TEST_P (ExtremeSettings, PadStaysFiniteBoundedAndEnds)
 
 INSTANTIATE_TEST_SUITE_P (SampleRatesAndPads, ExtremeSettings,
                           ::testing::Combine (::testing::Values (44100.0, 48000.0, 96000.0, 192000.0),
-                                              ::testing::Range (0, kEnginePads)));
+                                              ::testing::Range (0, enginePadCount)));
 
 TEST (FactoryPresetSound, EveryPadUnderEveryFactoryPresetStaysFiniteBoundedAndEnds)
 {
@@ -136,7 +139,9 @@ TEST (FactoryPresetSound, EveryPadUnderEveryFactoryPresetStaysFiniteBoundedAndEn
         PlainParameterValues values;
         for (const auto& value : preset.values)
             values.setPlain (value.paramId, value.value);
-        for (int pad = 0; pad < kEnginePads; ++pad)
+        for (int pad = 0; pad < enginePadCount; ++pad)
             expectSane (values, pad, 48000.0, { preset.name });
     }
 }
+
+} // namespace odachron

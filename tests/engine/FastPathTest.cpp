@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+namespace odachron
+{
+
 namespace
 {
     struct Trace
@@ -30,7 +33,7 @@ namespace
 
         const int total = (int) (sampleRate * (mute ? 0.5 : 4.0));
         Trace trace;
-        trace.audio.setSize (2 * kEnginePads + 2, total);
+        trace.audio.setSize (2 * enginePadCount + 2, total);
         trace.audio.clear();
         engine.triggerPad (pad, 0, living, 0.9f, 0.0f);
         for (int pos = 0; pos < total; pos += block)
@@ -47,13 +50,13 @@ namespace
 
             const int n = std::min (block, total - pos);
             EngineOutputs outputs;
-            for (int p = 0; p < kEnginePads; ++p)
+            for (int p = 0; p < enginePadCount; ++p)
             {
                 outputs.left[p] = trace.audio.getWritePointer (2 * p, pos);
                 outputs.right[p] = trace.audio.getWritePointer (2 * p + 1, pos);
             }
-            outputs.reverbLeft = trace.audio.getWritePointer (2 * kEnginePads, pos);
-            outputs.reverbRight = trace.audio.getWritePointer (2 * kEnginePads + 1, pos);
+            outputs.reverbLeft = trace.audio.getWritePointer (2 * enginePadCount, pos);
+            outputs.reverbRight = trace.audio.getWritePointer (2 * enginePadCount + 1, pos);
             engine.render (outputs, n);
             trace.seeds.push_back (engine.randomSource().getSeed());
             trace.activeVoices.push_back (engine.activeVoiceCount());
@@ -210,7 +213,6 @@ TEST (FastPath, LongSwellRisesStayOnTheReference)
         }
 }
 
-
 TEST (FastPath, MatchesTheReferenceAcrossEachPadsSoundSettings)
 {
     // Every sound parameter of a pad low, in the middle and high together: long and short
@@ -242,3 +244,5 @@ TEST (FastPath, MatchesTheReferenceAcrossEachPadsSoundSettings)
         }
     }
 }
+
+} // namespace odachron

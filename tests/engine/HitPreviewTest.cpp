@@ -7,6 +7,9 @@
 
 #include <functional>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr double sr = 44100.0;
@@ -92,14 +95,14 @@ TEST (HitPreview, ShowsWhatTheRenderingsWithAndWithoutTheReverbGiveForEveryPad)
     {
         PlainParameterValues values;
         setParameter (values, setting.id, setting.value);
-        for (int pad = kEnginePads - 1; pad >= 0; --pad)
+        for (int pad = enginePadCount - 1; pad >= 0; --pad)
             for (const double seconds : { 10.0, 0.5 }) // rung out, and cut at the limit
             {
                 const auto withReverb = renderHit (values, pad, true, sr, seconds);
                 const auto dry = renderHit (values, pad, false, sr, seconds);
                 for (const double shownPerDry : { 1.15, 0.0 })
                 {
-                    OdachronEngine engine (kOfflineSeed);
+                    OdachronEngine engine (offlineSeed);
                     renderHitPreview (engine, values, pad, sr, seconds, shownPerDry, kept);
                     EXPECT_TRUE (showsBoth (kept, withReverb, dry, shownPerDry))
                         << setting.id << " " << setting.value << ", pad " << pad << ", " << seconds << " s, " << shownPerDry;
@@ -154,10 +157,12 @@ TEST (HitPreview, IsEmptyWhenTheLimitIsBelowOneSample)
 {
     HitPreview preview;
     PlainParameterValues values;
-    OdachronEngine engine (kOfflineSeed);
+    OdachronEngine engine (offlineSeed);
     renderHitPreview (engine, values, 0, sr, 1.0e-6, 1.15, preview);
     EXPECT_EQ (preview.start.getNumSamples(), 0);
     EXPECT_EQ (preview.withReverbSamples, 0);
     EXPECT_EQ (preview.drySamples, 0);
     EXPECT_EQ (preview.peak, 0.0f);
 }
+
+} // namespace odachron

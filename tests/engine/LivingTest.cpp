@@ -1,5 +1,8 @@
 #include "EngineRig.h"
 
+namespace odachron
+{
+
 namespace
 {
     struct DrawCase
@@ -52,3 +55,5 @@ TEST (Living, SwitchesChangeTheRenderEvenWithLivingOffBecauseTheyConsumeDraws)
         differ = withDraws.getSample (0, i) != fewerDraws.getSample (0, i);
     EXPECT_TRUE (differ);
 }
+
+} // namespace odachron

@@ -9,6 +9,9 @@
 
 #include <vector>
 
+namespace odachron
+{
+
 TEST (LowPassBlocks, GiveTheSteppedFiltersSamplesButForRounding)
 {
     juce::Random random (3);
@@ -43,3 +46,5 @@ TEST (LowPassBlocks, GiveTheSteppedFiltersSamplesButForRounding)
                 EXPECT_NEAR (blocked.ic2, stepped.ic2, 1.0e-5f) << where;
             }
 }
+
+} // namespace odachron

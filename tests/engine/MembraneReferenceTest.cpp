@@ -4,6 +4,9 @@
 // At 44.1 kHz, the rate the noise levels are defined at.
 #include "EngineRig.h"
 
+namespace odachron
+{
+
 namespace
 {
     constexpr float sr = 44100.0f;
@@ -187,3 +190,5 @@ TEST (MembraneReference, TwoLivingPlayersMatchTheDefinitionSampleForSample)
     EXPECT_LT (worst, 1.0e-6f);
     EXPECT_GT (out.pads.getMagnitude (2 * pad, 0, n), 0.1f);
 }
+
+} // namespace odachron

@@ -1,5 +1,8 @@
 #include "EngineRig.h"
 
+namespace odachron
+{
+
 namespace
 {
     const Voice& onlyVoice (const EngineRig& rig)
@@ -162,3 +165,5 @@ TEST (Models, AnEnvelopeStuckOnTheSilenceThresholdStillEndsTheVoice)
     EXPECT_FALSE (rig.engine.isActive());
     EXPECT_EQ (rig.engine.voice (0).thumpEnvelope, 1.0e-4f) << "the case this test is about";
 }
+
+} // namespace odachron

@@ -9,6 +9,9 @@
 #include <complex>
 #include <functional>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr double referenceRate = 44100.0;
@@ -139,3 +142,5 @@ TEST (NoiseAcrossRates, EverySourceKeepsItsBandEnergyWithinHalfADecibelOf44100Hz
         }
     }
 }
+
+} // namespace odachron

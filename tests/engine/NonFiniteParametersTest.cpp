@@ -6,6 +6,9 @@
 
 #include <limits>
 
+namespace odachron
+{
+
 TEST (NonFiniteParameters, EveryPadStrikesAndRendersWithEveryValueNonFinite)
 {
     const float values[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
@@ -16,7 +19,7 @@ TEST (NonFiniteParameters, EveryPadStrikesAndRendersWithEveryValueNonFinite)
         for (auto& parameter : rig.values.all())
             parameter.raw.store (value);
         rig.apply();
-        for (int pad = 0; pad < kEnginePads; ++pad)
+        for (int pad = 0; pad < enginePadCount; ++pad)
             rig.engine.triggerPad (pad, 0, true, 1.0f, 0.0f);
         rig.render (2048);
     }
@@ -30,7 +33,7 @@ TEST (NonFiniteParameters, PadsAndReverbRecoverOnceTheValuesAreGoodAgain)
     for (const float value : bad)
     {
         EngineRig rig;
-        for (int pad = 0; pad < kEnginePads; ++pad)
+        for (int pad = 0; pad < enginePadCount; ++pad)
             rig.set (juce::String (padTable()[(size_t) pad].id) + "Space", 100.0f);
         rig.apply();
         std::vector<float> saved;
@@ -40,7 +43,7 @@ TEST (NonFiniteParameters, PadsAndReverbRecoverOnceTheValuesAreGoodAgain)
             parameter.raw.store (value);
         }
         rig.apply();
-        for (int pad = 0; pad < kEnginePads; ++pad)
+        for (int pad = 0; pad < enginePadCount; ++pad)
             rig.engine.triggerPad (pad, 0, true, 1.0f, 0.0f);
         const auto poisoned = rig.render (2048);
         EXPECT_TRUE (allFinite (poisoned.pads)) << value;
@@ -49,13 +52,15 @@ TEST (NonFiniteParameters, PadsAndReverbRecoverOnceTheValuesAreGoodAgain)
         for (auto& parameter : rig.values.all())
             parameter.raw.store (saved[i++]);
         rig.apply();
-        for (int pad = 0; pad < kEnginePads; ++pad)
+        for (int pad = 0; pad < enginePadCount; ++pad)
             rig.engine.triggerPad (pad, 0, true, 1.0f, 0.0f);
         const auto recovered = rig.render (8192);
         ASSERT_TRUE (allFinite (recovered.pads)) << value;
         ASSERT_TRUE (allFinite (recovered.reverb)) << value;
-        for (int pad = 0; pad < kEnginePads; ++pad)
+        for (int pad = 0; pad < enginePadCount; ++pad)
             EXPECT_GT (recovered.pads.getMagnitude (2 * pad, 0, 8192), 1.0e-6f) << "pad " << pad; // the Swell is still rising
         EXPECT_GT (recovered.reverb.getMagnitude (0, 0, 8192), 1.0e-4f) << value;
     }
 }
+
+} // namespace odachron

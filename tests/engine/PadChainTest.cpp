@@ -2,6 +2,9 @@
 
 #include "engine/chain/PadChain.h"
 
+namespace odachron
+{
+
 namespace
 {
     constexpr float sr = 48000.0f;
@@ -245,3 +248,5 @@ TEST (PadChain, AChainHoldingASignalIsNotAtRest)
         EXPECT_GT (peak, 0.0f) << c.name;
     }
 }
+
+} // namespace odachron

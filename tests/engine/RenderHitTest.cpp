@@ -5,6 +5,9 @@
 #include "support/BufferMeasures.h"
 #include "support/IdenticalBuffers.h"
 
+namespace odachron
+{
+
 namespace
 {
     constexpr double sr = 44100.0;
@@ -100,3 +103,4 @@ TEST (RenderHit, TinyLimitsGiveAnEmptyBuffer)
     }
 }
 
+} // namespace odachron

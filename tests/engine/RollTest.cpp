@@ -1,5 +1,8 @@
 #include "EngineRig.h"
 
+namespace odachron
+{
+
 namespace
 {
     struct Stroke
@@ -111,3 +114,5 @@ TEST (Rolls, ATriggerWithRollOffEndsTheRunningRollAndStopRollLetsTheDrumRing)
     rig.engine.triggerPad (pad, 0, true, 1.0f, 0.0f);
     EXPECT_FALSE (rig.engine.roll (pad).active);
 }
+
+} // namespace odachron

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <vector>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr float rate = 48000.0f;
@@ -115,3 +118,5 @@ TEST (KitEngineBase, RenderingNothingChangesNothing)
     engine->reset();
     EXPECT_FALSE (engine->isActive());
 }
+
+} // namespace odachron

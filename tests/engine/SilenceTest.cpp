@@ -2,9 +2,12 @@
 // denormal range would keep downstream effects busy with denormal arithmetic.
 #include "EngineRig.h"
 
+namespace odachron
+{
+
 TEST (Silence, EveryPadEndsInExactZeros)
 {
-    for (int pad = 0; pad < kEnginePads; ++pad)
+    for (int pad = 0; pad < enginePadCount; ++pad)
     {
         EngineRig rig;
         rig.set ("reverbSize", 100);
@@ -21,3 +24,5 @@ TEST (Silence, EveryPadEndsInExactZeros)
         EXPECT_FALSE (rig.engine.isActive());
     }
 }
+
+} // namespace odachron

@@ -7,6 +7,9 @@
 
 #include <cstring>
 
+namespace odachron
+{
+
 namespace
 {
     juce::Reverb::Parameters settings (float room, float damping, float freeze = 0.0f)
@@ -78,3 +81,5 @@ TEST (StereoReverb, GivesJuceReverbsSamplesBitForBit)
         EXPECT_EQ (firstDifference (theirs, ours, random, 20000), -1) << rate << " after a reset";
     }
 }
+
+} // namespace odachron

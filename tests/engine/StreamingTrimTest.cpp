@@ -7,6 +7,9 @@
 #include <cmath>
 #include <limits>
 
+namespace odachron
+{
+
 namespace
 {
     struct Case
@@ -96,3 +99,5 @@ TEST (StreamingTrim, GivesTheWholeBuffersLengthFadeAndPeakWhereverTheBlocksFall)
         }
     }
 }
+
+} // namespace odachron

@@ -1,5 +1,8 @@
 #include "EngineRig.h"
 
+namespace odachron
+{
+
 TEST (Voices, SixPlayersAreDelayedDetunedAndSpreadAcrossTheField)
 {
     EngineRig rig;
@@ -99,3 +102,5 @@ TEST (Voices, ReleasePadSilencesARingingPadWithinAbout13msAndEndsItsRoll)
     EXPECT_LT (after.pads.getMagnitude (2 * pad, 0, 48000), 1.0e-9f) << "only the distance filter's tail";
     EXPECT_LT (after.pads.getMagnitude (2 * pad + 1, 0, 48000), 1.0e-9f);
 }
+
+} // namespace odachron

@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 
+namespace odachron
+{
+
 namespace fuzzing
 {
 namespace
@@ -245,3 +248,5 @@ void useTemporaryHome()
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 }
 }
+
+} // namespace odachron

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace odachron
+{
+
 /** The readers of files that come from outside, each fed one input of arbitrary bytes. The
     libFuzzer programs and the regression replay test call exactly these. A target returns for
     any input; when a reader breaks one of its promises (a parameter not finite or out of its
@@ -38,3 +41,5 @@ namespace fuzzing
         before anything asks JUCE for a special location. */
     void useTemporaryHome();
 }
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace odachron
+{
+
 namespace
 {
     const juce::File casesFolder (ODACHRON_FUZZ_CASES);
@@ -54,3 +57,5 @@ TEST (FuzzCases, EveryCaseFolderBelongsToATarget)
         for (const auto& folder : casesFolder.getChildFile (kind).findChildFiles (juce::File::findDirectories, false))
             EXPECT_NE (fuzzing::targetNamed (folder.getFileName()), nullptr) << folder.getFullPathName();
 }
+
+} // namespace odachron

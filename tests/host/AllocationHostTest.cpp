@@ -9,6 +9,9 @@
 
 #include <random>
 
+namespace odachron
+{
+
 using bundleHost::Format;
 
 namespace
@@ -89,3 +92,5 @@ TEST_P (HostedAllocations, NothingAllocatesAfterTheFirstBlock)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedAllocations, ::testing::Values (Format::vst3, Format::lv2),
                           [] (const auto& testInfo) { return bundleHost::formatName (testInfo.param).toStdString(); });
+
+} // namespace odachron

@@ -16,6 +16,9 @@
 
 #include <cstdlib>
 
+namespace odachron
+{
+
 using bundleHost::Format;
 
 namespace
@@ -78,3 +81,5 @@ TEST (BareXServerHost, OpensThePluginsEditorInAWindowOfItsOwn)
     window.removeFromDesktop();
     guiTest::runMessageLoopFor (20);
 }
+
+} // namespace odachron

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <dlfcn.h>
 
+namespace odachron
+{
+
 namespace bundleHost
 {
     juce::String formatName (Format format)
@@ -117,3 +120,5 @@ namespace bundleHost
         return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
     }
 }
+
+} // namespace odachron

@@ -4,6 +4,9 @@
 
 #include <optional>
 
+namespace odachron
+{
+
 /** Loads the built plug-in bundles through JUCE's hosting, the way a host does. */
 namespace bundleHost
 {
@@ -41,3 +44,5 @@ namespace bundleHost
     std::unique_ptr<juce::XmlElement> pluginXmlIn (const juce::MemoryBlock& hostState);
 
 }
+
+} // namespace odachron

@@ -3,6 +3,9 @@
 #include "editor/harness/WindowTest.h"
 #include "host/BundleHost.h"
 
+namespace odachron
+{
+
 using bundleHost::Format;
 
 namespace
@@ -155,3 +158,5 @@ TEST_P (HostedEditor, ClosingAndReopeningTenTimesLeavesNoWindowOrTimerBehind)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, ::testing::Values (Format::vst3, Format::lv2),
                           [] (const auto& testInfo) { return bundleHost::formatName (testInfo.param).toStdString(); });
+
+} // namespace odachron

@@ -8,6 +8,9 @@
 
 #include <X11/Xlib.h>
 
+namespace odachron
+{
+
 using bundleHost::Format;
 
 namespace
@@ -237,3 +240,5 @@ TEST_P (HostedEditorUse, DragFromTheTileWritesTheSelectedPadsHit)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedEditorUse, ::testing::Values (Format::vst3, Format::lv2),
                           [] (const auto& testInfo) { return bundleHost::formatName (testInfo.param).toStdString(); });
+
+} // namespace odachron

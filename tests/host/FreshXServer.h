@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 
+namespace odachron
+{
+
 /** Runs this test program again under a fresh Xvfb (xvfb-run -a), with childVariable set in its
     environment so the inner tests know they are the ones to run. */
 namespace freshXServer
@@ -60,3 +63,5 @@ namespace freshXServer
         return withoutJuceReports (run.output);
     }
 }
+
+} // namespace odachron

@@ -15,6 +15,9 @@
 #include <cmath>
 #include <limits>
 
+namespace odachron
+{
+
 using bundleHost::Format;
 
 namespace
@@ -215,3 +218,5 @@ TEST_F (HostMisuseVst3, OutputsWithoutChannelsAreRefusedSafely)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostMisuse, ::testing::Values (Format::vst3, Format::lv2),
                           [] (const auto& testInfo) { return bundleHost::formatName (testInfo.param).toStdString(); });
+
+} // namespace odachron

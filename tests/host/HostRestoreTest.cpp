@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace odachron
+{
+
 using bundleHost::Format;
 
 namespace
@@ -95,3 +98,5 @@ TEST_P (HostRestore, EveryParameterReadsBackWhatWasSaved)
 }
 INSTANTIATE_TEST_SUITE_P (Bundles, HostRestore, ::testing::Values (Format::vst3, Format::lv2),
                           [] (const auto& testInfo) { return bundleHost::formatName (testInfo.param).toStdString(); });
+
+} // namespace odachron

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <limits>
 
+namespace odachron
+{
+
 using bundleHost::Format;
 
 namespace
@@ -102,3 +105,5 @@ TEST_P (HostedNonFinite, EveryParameterIgnoresValuesThatAreNotNumbers)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedNonFinite, ::testing::Values (Format::vst3, Format::lv2),
                           [] (const auto& testInfo) { return bundleHost::formatName (testInfo.param).toStdString(); });
+
+} // namespace odachron

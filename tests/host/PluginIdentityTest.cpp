@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace odachron
+{
+
 using bundleHost::Format;
 
 namespace
@@ -171,3 +174,5 @@ TEST_P (HostedPlugin, ProcessesFiniteSilenceWithoutInput)
 
 INSTANTIATE_TEST_SUITE_P (Bundles, HostedPlugin, ::testing::Values (Format::vst3, Format::lv2),
                           [] (const auto& testInfo) { return bundleHost::formatName (testInfo.param).toStdString(); });
+
+} // namespace odachron

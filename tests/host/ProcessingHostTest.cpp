@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace odachron
+{
+
 using bundleHost::Format;
 using bundleHost::pluginXmlIn;
 
@@ -380,3 +383,5 @@ TEST_F (HostedState, ForeignOrTruncatedStateChangesNothing)
         EXPECT_EQ (stateOf (*plugin), before);
     }
 }
+
+} // namespace odachron

@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr const char* childVariable = "ODACHRON_STANDALONE_START_CHILD";
@@ -88,3 +91,5 @@ TEST (StandaloneOnALaptopScreen, StartsWholeOnScreenWithFreshOrHostileSettings)
         home.deleteRecursively();
     }
 }
+
+} // namespace odachron

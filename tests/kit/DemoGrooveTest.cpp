@@ -12,6 +12,9 @@
 #include <map>
 #include <set>
 
+namespace odachron
+{
+
 namespace
 {
     struct Played
@@ -164,3 +167,5 @@ TEST_P (DemoHeadroom, StemsSumBelowFullScaleAndTheOutputBelowMinusOneDecibelTrue
 }
 
 INSTANTIATE_TEST_SUITE_P (FactoryPresets, DemoHeadroom, ::testing::ValuesIn (DemoHeadroom::factoryPresets()));
+
+} // namespace odachron

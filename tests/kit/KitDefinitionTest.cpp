@@ -6,6 +6,9 @@
 
 #include <set>
 
+namespace odachron
+{
+
 TEST (KitDefinition, IsBuiltOnceWithEightPadsInOrder)
 {
     const auto& kit = kitDefinition();
@@ -80,3 +83,5 @@ TEST (KitDefinition, FactoryNoteLayout)
         EXPECT_EQ (target.variant, 0);
     }
 }
+
+} // namespace odachron

@@ -8,6 +8,9 @@
 
 #include <thread>
 
+namespace odachron
+{
+
 namespace
 {
     const std::vector<std::pair<const char*, std::vector<const char*>>> expectedPadParameters {
@@ -169,3 +172,5 @@ TEST (IdPool, EqualTextsShareOnePointerAcrossThreads)
     for (const char* p : seen)
         EXPECT_EQ (p, seen[0]);
 }
+
+} // namespace odachron

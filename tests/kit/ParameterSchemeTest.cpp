@@ -11,6 +11,9 @@
 #include <cstring>
 #include <set>
 
+namespace odachron
+{
+
 namespace
 {
     /** The tree without some IDs. */
@@ -56,7 +59,7 @@ TEST (ParameterScheme, AnIdMissingFromTheLayoutIsReportedAndItsValueKept)
     cache.resolve (TreeWithout { processor.valueTreeState, { "okedoSpace", "kachiTune", "shimeLivEnv", "reverbGate" } });
     EXPECT_EQ (asStrings (cache.missingIds()).joinIntoString (", "), "okedoSpace, shimeLivEnv, kachiTune, reverbGate");
 
-    std::array<PadParams, kEnginePads> pads {};
+    std::array<PadParams, enginePadCount> pads {};
     pads[2].values[Kind::space] = 0.25f;
     MasterValues master;
     master.reverbGateMs = 42.0f;
@@ -116,3 +119,5 @@ TEST (ParameterScheme, PlainValuesAreTheParameterTreesValues)
         }
     }
 }
+
+} // namespace odachron

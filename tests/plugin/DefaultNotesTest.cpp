@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace odachron
+{
+
 /** Each case starts and ends without a DefaultNotes.xml in the test HOME. */
 class DefaultNotes : public ::testing::Test
 {
@@ -66,3 +69,5 @@ TEST_F (DefaultNotes, UnwritableFileReportsFailure)
     EXPECT_FALSE (processor.saveDefaultNotes());
     file().deleteRecursively();
 }
+
+} // namespace odachron

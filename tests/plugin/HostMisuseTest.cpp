@@ -8,6 +8,9 @@
 #include <cmath>
 #include <limits>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr double sampleRate = 48000.0;
@@ -99,3 +102,5 @@ TEST (HostMisuse, ABlockTakesAtMostItsShareOfMidiAndCountsTheRest)
     EXPECT_EQ (processor.droppedMidiEvents(), extra);
     EXPECT_GT (peak (buffer), 1.0e-2f);
 }
+
+} // namespace odachron

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace odachron
+{
+
 namespace
 {
     juce::File fixtureFolder (const char* kind)
@@ -254,3 +257,5 @@ TEST_F (HostileFiles, EveryNoteMapFieldIsClampedAndLongNumbersDoNotOverflow)
     EXPECT_EQ (processor.keysHigh.load(), 84);
     EXPECT_EQ (processor.keysRoot.load(), 127);
 }
+
+} // namespace odachron

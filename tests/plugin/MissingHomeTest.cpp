@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 
+namespace odachron
+{
+
 class MissingHome : public ::testing::Test
 {
 protected:
@@ -60,3 +63,5 @@ TEST_F (MissingHome, TheRendererCreatesNothingWhereTheHomeShouldBe)
     output.deleteFile();
     EXPECT_FALSE (missingParent.exists());
 }
+
+} // namespace odachron

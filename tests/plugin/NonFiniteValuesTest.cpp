@@ -9,6 +9,9 @@
 #include <cmath>
 #include <limits>
 
+namespace odachron
+{
+
 namespace
 {
     juce::MemoryBlock stateOf (KitProcessor& processor)
@@ -60,3 +63,5 @@ TEST (NonFiniteValues, EveryParameterKeepsItsLastFiniteValue)
     processor.processBlock (buffer, midi);
     EXPECT_TRUE (allFinite (buffer));
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace odachron
+{
+
 namespace
 {
     void expectTarget (const NoteTarget& t, int pad, int variant, int semitones)
@@ -230,3 +233,5 @@ TEST_F (NoteMap, TreeOfAnotherTypeChangesNothing)
     EXPECT_TRUE (processor.writeNotes().isEquivalentTo (before));
     EXPECT_EQ (processor.noteMapVersion.load(), version);
 }
+
+} // namespace odachron

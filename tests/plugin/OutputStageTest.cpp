@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace odachron
+{
+
 using OutputStage = ProcessorHarness;
 
 TEST_F (OutputStage, SoftClipBendsEveryChannelAboveTheKneeAndNeverPassesOne)
@@ -58,3 +61,5 @@ TEST_F (OutputStage, LevelAtPrepareAppliesAtOnce)
     EXPECT_NEAR (buffer.getSample (0, 0), 0.5f * 0.0631f, 1.0e-4f);
     EXPECT_NEAR (buffer.getSample (0, blockSize - 1), 0.5f * 0.0631f, 1.0e-4f);
 }
+
+} // namespace odachron

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace odachron
+{
+
 namespace
 {
     juce::MemoryBlock stateOf (KitProcessor& processor)
@@ -150,3 +153,5 @@ TEST_F (PluginState, UnmentionedParametersTakeTheirDefaults)
     auto* tune = processor.valueTreeState.getParameter ("odaikoTune");
     EXPECT_FLOAT_EQ (tune->getValue(), tune->getDefaultValue());
 }
+
+} // namespace odachron

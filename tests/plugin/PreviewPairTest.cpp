@@ -6,13 +6,16 @@
 #include "support/IdenticalBuffers.h"
 #include "support/SetParameter.h"
 
+namespace odachron
+{
+
 namespace
 {
     constexpr double sr = 44100.0;
 
     juce::AudioBuffer<float> renderedAlone (KitProcessor& processor, int pad, bool withReverb)
     {
-        auto engine = processor.kit.engineFactory (kOfflineSeed);
+        auto engine = processor.kit.engineFactory (offlineSeed);
         return renderSingleHit (*engine, TreeParameterValues { processor.valueTreeState }, pad, withReverb, sr, 10.0);
     }
 }
@@ -65,3 +68,5 @@ TEST (PreviewPair, ThePreviewTheEditorKeepsHoldsWhatBothRenderingsGiveForEveryPa
         EXPECT_TRUE (identical (kept.start, start)) << "pad " << pad;
     }
 }
+
+} // namespace odachron

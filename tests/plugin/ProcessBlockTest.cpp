@@ -1,5 +1,8 @@
 #include "ProcessorHarness.h"
 
+namespace odachron
+{
+
 using Calls = std::vector<std::string>;
 
 namespace
@@ -201,3 +204,5 @@ TEST_F (NotesInBlocks, TempoComesFromThePlayHeadAbove20Bpm)
     processor.setPlayHead (nullptr);
     EXPECT_EQ (engine->tempos, (std::vector<double> { 120.0, 120.0, 120.0, 120.0, 20.5, 140.0 }));
 }
+
+} // namespace odachron

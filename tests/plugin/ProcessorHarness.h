@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace odachron
+{
+
 /** A prepared processor whose live engine is a RecordingEngine, driven block by block. */
 class ProcessorHarness : public ::testing::Test
 {
@@ -36,7 +39,7 @@ protected:
         return engine->log;
     }
 
-    void setParameter (const char* id, float plainValue) { ::setParameter (processor, id, plainValue); }
+    void setParameter (const char* id, float plainValue) { odachron::setParameter (processor, id, plainValue); }
 
     static juce::MidiBuffer noteOn (int note, int velocity, int position)
     {
@@ -59,3 +62,5 @@ protected:
     RecordingEngine* engine = nullptr;
     juce::AudioBuffer<float> buffer;
 };
+
+} // namespace odachron

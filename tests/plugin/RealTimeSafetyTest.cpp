@@ -3,6 +3,9 @@
 
 #include <random>
 
+namespace odachron
+{
+
 TEST (AllocationCounter, SeesHeapAllocationsOnThisThread)
 {
     AllocationCounter counter;
@@ -86,3 +89,5 @@ TEST (RealTimeSafety, ProcessBlockAllocatesNothingFromTheFirstBlockOn)
     }
     processor.setPlayHead (nullptr);
 }
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace odachron
+{
+
 /** An engine that writes down every call as a line of text and plays a constant marker level
     per pad from its trigger until its release, so that split points, routing and the output
     stage are observable sample by sample. */
@@ -91,3 +94,5 @@ private:
 
     const juce::AudioBuffer<float>* block = nullptr;
 };
+
+} // namespace odachron

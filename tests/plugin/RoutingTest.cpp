@@ -1,5 +1,8 @@
 #include "ProcessorHarness.h"
 
+namespace odachron
+{
+
 namespace
 {
     constexpr int shime = 3;
@@ -87,3 +90,5 @@ TEST_F (Routing, BufferWithoutStereoMainRendersNothing)
     EXPECT_EQ (process ({}, blockSize, 1), (std::vector<std::string> { "trigger 3 v0 living 0.900 +0" }));
     EXPECT_EQ (process ({}, blockSize, 0), (std::vector<std::string> {}));
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace odachron
+{
+
 namespace
 {
     juce::String problemWith (const std::string& text) { return xmlGuard::problemWith (text.data(), text.size()); }
@@ -78,3 +81,5 @@ TEST (XmlGuard, PassesWhatJuceWritesAndPlainXml)
         EXPECT_NE (parseGuardedXml (text.data(), text.size()), nullptr) << text;
     }
 }
+
+} // namespace odachron

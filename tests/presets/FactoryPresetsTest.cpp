@@ -2,6 +2,9 @@
 #include "presets/PresetFileWalk.h"
 #include "support/FileSizeLimit.h"
 
+namespace odachron
+{
+
 namespace
 {
     const juce::StringArray factoryNames { "Odachron Default", "Trailer Taiko", "Crushed War Drums", "Intimate Taiko",
@@ -214,3 +217,5 @@ TEST_F (FactoryPresets, NoNumberOfUserFoldersHidesThemAndACutListingSaysSo)
     EXPECT_EQ (listing.notes(), juce::StringArray ("(not every preset is listed: too many files or folders)"));
     EXPECT_TRUE (presets().loadPreset ("Factory/Roll Builder"));
 }
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace odachron
+{
+
 /** A real processor started on an empty product folder in the test HOME. */
 class PresetFixture : public ::testing::Test
 {
@@ -82,3 +85,5 @@ protected:
 
     std::unique_ptr<KitProcessor> processor;
 };
+
+} // namespace odachron

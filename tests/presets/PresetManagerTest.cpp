@@ -1,5 +1,8 @@
 #include "PresetFixture.h"
 
+namespace odachron
+{
+
 class PresetManagerTest : public PresetFixture
 {
 protected:
@@ -170,3 +173,5 @@ TEST_F (PresetManagerTest, TheOneProgramIsNamedAfterTheCurrentPreset)
     presets().setCurrentName ("");
     EXPECT_EQ (processor->getProgramName (0), "Init");
 }
+
+} // namespace odachron

@@ -8,6 +8,9 @@
 #include <future>
 #include <unistd.h>
 
+namespace odachron
+{
+
 namespace
 {
     /** Runs f on another thread and aborts the test program when it does not return in time,
@@ -279,3 +282,5 @@ TEST_F (PresetSafety, OurStaleTemporariesGoAtTheNextStartAndNothingElseDoes)
     EXPECT_TRUE (link.isSymbolicLink());
     EXPECT_TRUE (presetsFolder().getChildFile ("Mine/Victim.txodc").existsAsFile());
 }
+
+} // namespace odachron

@@ -64,6 +64,9 @@ namespace
     }
 }
 
+namespace odachron
+{
+
 AllocationCounter::AllocationCounter()
 {
     library = nullptr;
@@ -88,6 +91,8 @@ AllocationCounter::~AllocationCounter()
 }
 
 std::size_t AllocationCounter::count() const { return allocations; }
+
+} // namespace odachron
 
 #if ODACHRON_UNDER_ADDRESS_SANITIZER
 

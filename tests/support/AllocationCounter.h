@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+namespace odachron
+{
+
 /** Counts heap allocations made on the current thread while an instance is alive. The test
     program replaces the global allocation functions (malloc family and operator new) to do so. */
 class AllocationCounter
@@ -18,3 +21,5 @@ public:
     AllocationCounter (const AllocationCounter&) = delete;
     AllocationCounter& operator= (const AllocationCounter&) = delete;
 };
+
+} // namespace odachron

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace odachron
+{
+
 /** Largest magnitude of one channel over the samples [from, to); to -1 means the end. */
 inline float channelPeak (const juce::AudioBuffer<float>& audio, int channel, int from = 0, int to = -1)
 {
@@ -51,3 +54,5 @@ inline bool allFinite (const juce::AudioBuffer<float>& audio)
                 return false;
     return true;
 }
+
+} // namespace odachron

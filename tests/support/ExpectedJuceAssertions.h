@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace odachron
+{
+
 /** For a test that breaks one of JUCE's rules on purpose, as a broken host does (a value that is
     not a number, a sample rate of 0, a block longer than prepared): while it lives, the lines in
     which JUCE reports its own check of that rule ("JUCE Assertion failure in <file>:<line>", for
@@ -79,3 +82,5 @@ private:
     std::string line;
     int takenOut = 0;
 };
+
+} // namespace odachron

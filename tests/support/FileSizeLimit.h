@@ -3,6 +3,9 @@
 #include <csignal>
 #include <sys/resource.h>
 
+namespace odachron
+{
+
 /** Makes every file this process writes stop at a few kilobytes while it exists, the way a full
     disk does: a write past the limit fails with EFBIG instead of raising SIGXFSZ. */
 class FileSizeLimit
@@ -34,3 +37,5 @@ private:
     void (*previousHandler) (int) = SIG_DFL;
     bool limitSet = false;
 };
+
+} // namespace odachron

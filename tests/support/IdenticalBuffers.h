@@ -6,6 +6,9 @@
 
 #include <cstring>
 
+namespace odachron
+{
+
 /** Success when both buffers hold the same samples bit for bit; otherwise says where they first differ. */
 inline ::testing::AssertionResult identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
@@ -34,3 +37,5 @@ inline ::testing::AssertionResult nearlyIdentical (const juce::AudioBuffer<float
                                                      << a.getSample (ch, i) << " against " << b.getSample (ch, i);
     return ::testing::AssertionSuccess();
 }
+
+} // namespace odachron

@@ -3,6 +3,9 @@
 #include "engine/render/TailTrim.h"
 #include "plugin/OfflineHost.h"
 
+namespace odachron
+{
+
 /** Renders held whole, for the tests: stems as separate buffers and the trim of a render in
     memory, which the renderer's files (written as they are rendered) must equal. */
 
@@ -44,3 +47,5 @@ inline void trimTrailingSilence (std::vector<juce::AudioBuffer<float>*> buffers,
         tailTrim::fadeOut (*buffer, buffer->getNumSamples());
     }
 }
+
+} // namespace odachron

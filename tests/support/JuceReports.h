@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace odachron
+{
+
 /** Where JUCE's debug checks are on (the sanitized build), a failed jassert and a leak report
     only print. In a test's own output ctest fails them (cmake/Tests.cmake); the output of a
     program a test starts is captured, so the test checks it here. */
@@ -14,3 +17,5 @@ inline ::testing::AssertionResult withoutJuceReports (const juce::String& output
             return ::testing::AssertionFailure() << line;
     return ::testing::AssertionSuccess();
 }
+
+} // namespace odachron

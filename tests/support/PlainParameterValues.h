@@ -11,6 +11,9 @@
 #include <map>
 #include <string>
 
+namespace odachron
+{
+
 /** Every parameter of the kit with its raw value, as the plug-in's parameter tree holds it, but
     without the tree: the same IDs in the same order, the same ranges and defaults, and values set
     the way a host sets them (normalised, clamped and snapped), so that an engine reading these
@@ -141,3 +144,5 @@ private:
     std::deque<Parameter> parameters;
     std::map<std::string, Parameter*, std::less<>> byId;
 };
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 
+namespace odachron
+{
+
 /** The body of a test program's main: runs every test with HOME pointing at a fresh temporary
     folder, so nothing a test does touches the user's presets or settings, and with JUCE's
     message manager initialised. */
@@ -23,3 +26,5 @@ inline int runTestsInTemporaryHome (int argc, char** argv)
     home.deleteRecursively();
     return result;
 }
+
+} // namespace odachron

@@ -3,5 +3,5 @@
 
 int main (int argc, char** argv)
 {
-    return runTestsInTemporaryHome (argc, argv);
+    return odachron::runTestsInTemporaryHome (argc, argv);
 }

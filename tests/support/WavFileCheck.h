@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace odachron
+{
+
 /** Checks of exported WAV files. */
 namespace wavCheck
 {
@@ -43,3 +46,5 @@ namespace wavCheck
         return ::testing::AssertionSuccess();
     }
 }
+
+} // namespace odachron

@@ -10,6 +10,9 @@
 #include <mutex>
 #include <thread>
 
+namespace odachron
+{
+
 namespace
 {
     using Values = std::map<juce::String, double>;
@@ -139,3 +142,5 @@ TEST_F (StateAcrossThreads, AStateSavedOnAnyThreadPairsEachPresetNameWithItsOwnV
     EXPECT_TRUE (names.contains (current)) << current;
     EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return editor->getPresetBar().nameButton.getButtonText() == current; }));
 }
+
+} // namespace odachron

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace odachron
+{
+
 using namespace toolTest;
 
 namespace
@@ -169,3 +172,5 @@ TEST (InterruptedRender, SigintPartWayLeavesNoTemporaryAndNoOutput)
         EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, true, ".*").size(), 0) << "a temporary was left";
     }
 }
+
+} // namespace odachron

@@ -3,6 +3,9 @@
 
 #include <map>
 
+namespace odachron
+{
+
 using namespace toolTest;
 
 namespace
@@ -402,3 +405,5 @@ TEST (CommandLine, TheReadmeListsTheOptionsEachCommandsHelpPrints)
         EXPECT_EQ (listed[command].joinIntoString (" "), shown.joinIntoString (" ")) << command;
     }
 }
+
+} // namespace odachron

@@ -3,6 +3,9 @@
 #include "plugin/KitProcessor.h"
 #include "support/SetParameter.h"
 
+namespace odachron
+{
+
 namespace
 {
     std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
@@ -111,3 +114,5 @@ TEST (HitCommand, HelpDocumentsEveryOption)
     for (const char* option : { "--pad", "--no-reverb", "--sample-rate", "--max-seconds", "--set", "--format", "-o" })
         EXPECT_TRUE (run.output.contains (option)) << option;
 }
+
+} // namespace odachron

@@ -8,6 +8,9 @@
 
 #include <sys/stat.h>
 
+namespace odachron
+{
+
 using namespace toolTest;
 
 namespace
@@ -176,3 +179,5 @@ TEST (HostilePreset, APresetWithNonFiniteValuesRendersTheDefaultsInFull)
         for (int i = 0; i < wav.audio.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (wav.audio.getSample (ch, i)));
 }
+
+} // namespace odachron

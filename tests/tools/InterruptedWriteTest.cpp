@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace odachron
+{
+
 namespace
 {
     bool holdsATemporary (const juce::File& folder)
@@ -49,3 +52,5 @@ TEST (InterruptedWrite, SigintOrSigtermLeavesNoTemporaryBehind)
         folder.deleteRecursively();
     }
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include "plugin/MidiFileEvents.h"
 
+namespace odachron
+{
+
 namespace
 {
     juce::MidiMessage at (juce::MidiMessage m, double tick)
@@ -153,3 +156,5 @@ TEST (MidiFileEvents, WrittenFilesReadBackToTheSameEvents)
     }
     EXPECT_EQ (writeMidiFile (file.getChildFile ("no/such/folder.mid"), tempoChangeFile()).isEmpty(), false);
 }
+
+} // namespace odachron

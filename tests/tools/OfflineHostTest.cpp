@@ -4,6 +4,9 @@
 #include "plugin/OfflineHost.h"
 #include "support/InMemoryRender.h"
 
+namespace odachron
+{
+
 namespace
 {
     /** The real processor, recording what the host hands it in every block. */
@@ -175,3 +178,5 @@ TEST (OfflineHost, SamplesThatAreNotFiniteAreNeverTrimmedAwayNorWritten)
     }
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
 }
+
+} // namespace odachron

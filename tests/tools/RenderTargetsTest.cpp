@@ -10,6 +10,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+namespace odachron
+{
+
 using namespace toolTest;
 
 namespace
@@ -312,3 +315,5 @@ TEST (PendingFiles, CommitAllPutsEveryFileBackWhenOneCannotBePutInPlace)
     EXPECT_FALSE (c.exists());
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "a temporary or a kept file was left";
 }
+
+} // namespace odachron

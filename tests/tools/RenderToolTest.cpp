@@ -1,6 +1,9 @@
 // odachron-render end to end: the built program run as a user would, on files written here.
 #include "ToolTestSupport.h"
 
+namespace odachron
+{
+
 using namespace toolTest;
 
 namespace
@@ -261,3 +264,5 @@ TEST_F (RenderTool, ListingsShowPresetsPadsAndParameters)
     EXPECT_EQ (presets.exitCode, 0);
     EXPECT_TRUE (presets.output.contains ("Factory/Trailer Taiko")) << presets.output;
 }
+
+} // namespace odachron

@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 
+namespace odachron
+{
+
 namespace
 {
     /** The editor drawn in this process after its first tick, with pad selected. */
@@ -135,3 +138,5 @@ TEST (SnapshotCommand, AtScale2DrawsTheEditorAgainAtTwiceTheSizeSharperThanAnEnl
     EXPECT_GT (differingPixels (big, enlarged), 100000);
     EXPECT_GT (edgeEnergy (big), 1.15 * edgeEnergy (enlarged)); // measured 1.28
 }
+
+} // namespace odachron

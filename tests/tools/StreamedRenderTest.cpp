@@ -6,6 +6,9 @@
 #include "plugin/PresetSelection.h"
 #include "support/InMemoryRender.h"
 
+namespace odachron
+{
+
 using namespace toolTest;
 
 namespace
@@ -125,3 +128,5 @@ TEST (StreamedRender, WritesTheBytesOfTheRenderHeldWhole)
         }
     }
 }
+
+} // namespace odachron

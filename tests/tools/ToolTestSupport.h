@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace odachron
+{
+
 /** Helpers shared by the renderer tests: a scratch folder, MIDI and WAV files, and running the
     built odachron-render. */
 namespace toolTest
@@ -120,3 +123,5 @@ namespace toolTest
         return wav;
     }
 }
+
+} // namespace odachron

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <limits>
 
+namespace odachron
+{
+
 using namespace toolTest;
 
 namespace
@@ -114,3 +117,5 @@ TEST (WavFileWriter, TheEndCanBeWrittenOverAndCut)
     ASSERT_TRUE (writer.commit());
     EXPECT_TRUE (bytesOf (file) == juceWavBytes (expected, 48000.0, false));
 }
+
+} // namespace odachron

@@ -8,6 +8,9 @@
 
 #include <stdexcept>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr double hitSeconds = 8.0;
@@ -146,3 +149,5 @@ const char* kernelSetName (InstructionSet set) noexcept
 {
     return set == InstructionSet::avx2 ? "avx2" : "sse2";
 }
+
+} // namespace odachron

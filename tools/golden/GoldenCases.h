@@ -7,6 +7,9 @@
 #include <functional>
 #include <vector>
 
+namespace odachron
+{
+
 /** One rendering whose samples are pinned by the golden fixtures: a hit of a pad at some
     settings, or the demo groove under a preset, rendered through a fresh processor exactly as
     the editor and the render tool render them. */
@@ -30,3 +33,5 @@ juce::AudioBuffer<float> renderGoldenCase (const GoldenCase& goldenCase, Instruc
 std::vector<InstructionSet> availableKernelSets();
 
 const char* kernelSetName (InstructionSet set) noexcept;
+
+} // namespace odachron

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace odachron
+{
+
 juce::String RenderPrint::describe() const
 {
     return juce::String (channels) + " x " + juce::String (samples) + " samples, peak " + juce::String (peak, 7)
@@ -129,3 +132,5 @@ juce::AudioBuffer<float> firstSeconds (const juce::AudioBuffer<float>& buffer, d
         part.copyFrom (channel, 0, buffer, channel, 0, n);
     return part;
 }
+
+} // namespace odachron

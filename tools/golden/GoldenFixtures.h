@@ -6,6 +6,9 @@
 #include <map>
 #include <optional>
 
+namespace odachron
+{
+
 /** What a hash line records of one rendering: enough to tell that any sample changed, and
     enough to say roughly how. */
 struct RenderPrint
@@ -62,3 +65,5 @@ juce::String compareWithReference (const juce::AudioBuffer<float>& rendered, con
 
 /** The first seconds of buffer. */
 juce::AudioBuffer<float> firstSeconds (const juce::AudioBuffer<float>& buffer, double sampleRate, double seconds);
+
+} // namespace odachron

@@ -6,6 +6,9 @@
 
 #include <stdexcept>
 
+namespace odachron
+{
+
 namespace
 {
     juce::String hashOf (const juce::MemoryBlock& bytes)
@@ -77,3 +80,5 @@ juce::String describeParameters()
     }
     return text;
 }
+
+} // namespace odachron

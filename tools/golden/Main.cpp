@@ -16,6 +16,9 @@
 
 #include <iostream>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr int skipped = 77; // what ctest is told to count as skipped
@@ -221,8 +224,11 @@ namespace
     }
 }
 
+} // namespace odachron
+
 int main (int argc, char** argv)
 {
+    using namespace odachron;
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

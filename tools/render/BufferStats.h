@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace odachron
+{
+
 /** Peak and RMS over every channel of a buffer. */
 struct BufferStats
 {
@@ -28,3 +31,5 @@ struct BufferStats
         return stats;
     }
 };
+
+} // namespace odachron

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <iostream>
 
+namespace odachron
+{
+
 bool CommandLine::parse (const juce::StringArray& args, const std::vector<Option>& options, juce::String& error,
                          juce::StringArray* positional)
 {
@@ -140,3 +143,5 @@ int reportError (const juce::String& message, int exitCode, const juce::String& 
               << std::endl;
     return exitCode;
 }
+
+} // namespace odachron

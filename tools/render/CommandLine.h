@@ -5,6 +5,9 @@
 #include <optional>
 #include <vector>
 
+namespace odachron
+{
+
 /** A subcommand's options: "--name value" pairs, repeatable ones and plain switches. Anything
     the command did not declare is an error. */
 class CommandLine
@@ -62,3 +65,5 @@ std::optional<int> parseCommand (CommandLine& line, juce::StringArray* positiona
 /** Prints "odachron-render: message", or "odachron-render <command>: message" when a command is
     named, as one line on stderr and returns exitCode. */
 int reportError (const juce::String& message, int exitCode = 1, const juce::String& command = {});
+
+} // namespace odachron

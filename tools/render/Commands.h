@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace odachron
+{
+
 /** One subcommand of odachron-render: its arguments (after the subcommand name) in, exit code out. */
 using CommandFunction = int (*) (const juce::StringArray& args);
 
@@ -12,3 +15,5 @@ int runPresetsCommand (const juce::StringArray& args);
 int runPadsCommand (const juce::StringArray& args);
 int runParamsCommand (const juce::StringArray& args);
 int runSnapshotCommand (const juce::StringArray& args);
+
+} // namespace odachron

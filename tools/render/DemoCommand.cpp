@@ -6,6 +6,9 @@
 
 #include <iostream>
 
+namespace odachron
+{
+
 int runDemoCommand (const juce::StringArray& args)
 {
     auto options = renderOptions();
@@ -53,3 +56,5 @@ int runDemoCommand (const juce::StringArray& args)
         std::cout << midiFile.getFullPathName() << ": the demo groove as a MIDI file" << std::endl;
     return 0;
 }
+
+} // namespace odachron

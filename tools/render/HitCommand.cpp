@@ -13,6 +13,9 @@
 #include <optional>
 #include <vector>
 
+namespace odachron
+{
+
 namespace
 {
     const std::vector<CommandLine::Option> options {
@@ -105,3 +108,5 @@ int runHitCommand (const juce::StringArray& args)
     }
     return 0;
 }
+
+} // namespace odachron

@@ -7,6 +7,9 @@
 
 #include <iostream>
 
+namespace odachron
+{
+
 namespace
 {
     /** Parses a listing command's arguments. Returns -1 to go on, else the exit code. */
@@ -103,3 +106,5 @@ int runParamsCommand (const juce::StringArray& args)
     }
     return 0;
 }
+
+} // namespace odachron

@@ -6,6 +6,9 @@
 
 #include <iostream>
 
+namespace odachron
+{
+
 namespace
 {
     struct Command
@@ -44,8 +47,11 @@ namespace
     }
 }
 
+} // namespace odachron
+
 int main (int argc, char** argv)
 {
+    using namespace odachron;
     juce::ScopedJuceInitialiser_GUI juce;
     pendingTemporaryFiles::removeOnInterrupt();
 

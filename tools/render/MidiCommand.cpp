@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+namespace odachron
+{
+
 int runMidiCommand (const juce::StringArray& args)
 {
     auto options = renderOptions();
@@ -52,3 +55,5 @@ int runMidiCommand (const juce::StringArray& args)
     }
     return renderTasks (tasks, job, (int) *jobs);
 }
+
+} // namespace odachron

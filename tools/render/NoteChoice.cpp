@@ -2,6 +2,9 @@
 
 #include "common/files/XmlGuard.h"
 
+namespace odachron
+{
+
 namespace
 {
     const char* const kitChoice = "kit";
@@ -60,3 +63,5 @@ juce::String noteChoiceText (const juce::String& choice)
         return "your saved default notes";
     return "the notes of " + juce::File::getCurrentWorkingDirectory().getChildFile (choice).getFullPathName();
 }
+
+} // namespace odachron

@@ -6,6 +6,9 @@
 
 #include <optional>
 
+namespace odachron
+{
+
 /** --notes: which note map a command plays through or shows. Without it, the kit's default
     notes, so that a file renders the same in every home; "user" is the default the user saved
     in the plug-in (DefaultNotes.xml); anything else is a NOTES file, such as a copy of one. */
@@ -23,3 +26,5 @@ std::optional<juce::File> noteChoiceFile (const KitProcessor& processor, const j
 
 /** The map a choice names, for a sentence: "the kit's default notes". */
 juce::String noteChoiceText (const juce::String& choice);
+
+} // namespace odachron

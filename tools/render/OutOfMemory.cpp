@@ -36,7 +36,7 @@ namespace
         static std::atomic<bool> ending { false };
         if (! ending.exchange (true))
         {
-            pendingTemporaryFiles::removeAll();
+            odachron::pendingTemporaryFiles::removeAll();
             static const char message[] = "odachron-render: out of memory; nothing written\n";
             [[maybe_unused]] const auto written = ::write (STDERR_FILENO, message, sizeof (message) - 1);
             ::_exit (1);

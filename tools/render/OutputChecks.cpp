@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+namespace odachron
+{
+
 namespace
 {
     /** The same key for two names of one file: its device and inode once it exists, else the
@@ -104,3 +107,5 @@ juce::String freeSpaceProblem (const std::vector<RenderFile>& outputs)
                    + juce::File::descriptionOfSizeInBytes (volume.available) + " are free";
     return {};
 }
+
+} // namespace odachron

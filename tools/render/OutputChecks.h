@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace odachron
+{
+
 /** A file a render reads, or one it will write, with what it is for the messages ("the mix",
     "the Kachi stem", "the MIDI file"). */
 struct RenderFile
@@ -22,3 +25,5 @@ juce::String outputsProblem (const std::vector<RenderFile>& inputs, const std::v
 /** Empty when the file systems the outputs go to have room for all of them at once;
     otherwise a one-line refusal naming the folder, what is needed and what is free. */
 juce::String freeSpaceProblem (const std::vector<RenderFile>& outputs);
+
+} // namespace odachron

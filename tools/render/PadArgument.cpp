@@ -2,6 +2,9 @@
 
 #include "kit/PadTable.h"
 
+namespace odachron
+{
+
 std::optional<int> findPad (const KitDefinition& kit, const juce::String& text)
 {
     const int count = (int) kit.pads.size();
@@ -15,3 +18,5 @@ std::optional<int> findPad (const KitDefinition& kit, const juce::String& text)
     const int index = padIndexOf (text);
     return index >= 0 && index < count ? std::optional<int> (index) : std::nullopt;
 }
+
+} // namespace odachron

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
+namespace odachron
+{
+
 namespace
 {
     juce::String squeezed (const juce::String& text)
@@ -159,3 +162,5 @@ juce::String applyParameterSetting (juce::AudioProcessorValueTreeState& state, c
                   + shownText (*parameter, applied) + " (the parameter's step)";
     return {};
 }
+
+} // namespace odachron

@@ -4,6 +4,9 @@
 
 #include <optional>
 
+namespace odachron
+{
+
 /** Reads value as the parameter's own plain value (the units params lists). Takes every text
     the parameter shows ("2.5 kHz", "L20", "Off", "1.50 s", "On"), a plain number in its unit
     with or without the unit ("2200", "2200Hz", "2.2 kHz", "-3 dB"), a choice's label in any
@@ -22,3 +25,5 @@ juce::String applyParameterSetting (juce::AudioProcessorValueTreeState& state, c
 
 /** value with at most six decimals and no trailing zeros: "2200", "-2.5", "0.25". */
 juce::String plainNumber (double value);
+
+} // namespace odachron

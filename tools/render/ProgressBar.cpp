@@ -3,6 +3,9 @@
 #include <iostream>
 #include <unistd.h>
 
+namespace odachron
+{
+
 namespace
 {
     juce::String clock (double seconds)
@@ -54,3 +57,5 @@ void ProgressBar::update (double fraction)
               << "] " << juce::String ((int) (fraction * 100.0)).paddedLeft (' ', 3) << "%  elapsed "
               << clock (elapsed) << "  remaining " << clock (remaining) << std::flush;
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace odachron
+{
+
 /** A one-line progress bar with elapsed and remaining time on stderr. It appears only when
     stderr is a terminal and the work has run for more than a second, and clears its line when
     destroyed. */
@@ -25,3 +28,5 @@ private:
     double startMs;
     double lastDrawMs = 0.0;
 };
+
+} // namespace odachron

@@ -17,6 +17,9 @@
 #include <thread>
 #include <unistd.h>
 
+namespace odachron
+{
+
 namespace
 {
     juce::File fileFromArgument (const juce::String& path)
@@ -423,3 +426,5 @@ int renderTasks (const std::vector<RenderTask>& tasks, const RenderJob& job, int
     processor.reset();
     return renderBatch (tasks, plans, job, jobs);
 }
+
+} // namespace odachron

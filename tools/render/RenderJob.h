@@ -9,6 +9,9 @@
 #include <functional>
 #include <optional>
 
+namespace odachron
+{
+
 /** The options that midi and demo share. */
 std::vector<CommandLine::Option> renderOptions();
 
@@ -57,3 +60,5 @@ int renderTasks (const std::vector<RenderTask>& tasks, const RenderJob& job, int
 
 /** The processors this machine can run at once: the cores this process may use. */
 int availableCores();
+
+} // namespace odachron

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <iostream>
 
+namespace odachron
+{
+
 namespace
 {
     /** The editor as it looks after its first tick with pad selected (preview drawn, no flash),
@@ -78,3 +81,5 @@ int runSnapshotCommand (const juce::StringArray& args)
               << processor.presetManager.currentName() << std::endl;
     return 0;
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace odachron
+{
+
 namespace
 {
     constexpr int channelsPerFile = 2;
@@ -70,3 +73,5 @@ std::vector<PendingFile*> TrimmedWavFiles::pendingFiles()
         files.push_back (&writer->pendingFile());
     return files;
 }
+
+} // namespace odachron

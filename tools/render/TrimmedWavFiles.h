@@ -5,6 +5,9 @@
 
 #include <memory>
 
+namespace odachron
+{
+
 /** WAV files made from one render as it runs: each takes two channels of every rendered block
     and is written at once, and at the end all of them are cut to one length after the last
     audible frame of any of them and faded, as a render held whole is trimmed. Nothing replaces
@@ -49,3 +52,5 @@ private:
     std::vector<const float*> channelPointers;
     juce::String error;
 };
+
+} // namespace odachron

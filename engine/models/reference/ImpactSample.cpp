@@ -2,6 +2,9 @@
 #include "engine/models/reference/ReferenceModels.h"
 #include "engine/models/reference/VoiceParts.h"
 
+namespace odachron
+{
+
 using namespace modelMath;
 
 ModelSample renderImpactSample (Voice& v, int32_t n, juce::Random& random) noexcept
@@ -26,3 +29,5 @@ ModelSample renderImpactSample (Voice& v, int32_t n, juce::Random& random) noexc
                 && isSilent (v.partialAmp[1]) && isSilent (v.thumpEnvelope);
     return out;
 }
+
+} // namespace odachron

@@ -3,6 +3,9 @@
 #include "engine/models/Models.h"
 #include "engine/simd/EngineKernels.h"
 
+namespace odachron
+{
+
 /** The straightforward voice rendering, one sample at a time: the reference the engine's block
     kernels are measured and tested against. Not part of the plug-in. */
 
@@ -26,3 +29,5 @@ void renderVoiceReference (Voice& v, float* left, float* right, int n, float sam
     rendered one sample at a time (the chain's saturation and the reverb's stages are SSE2's, as
     they have no one-sample form of their own). */
 const EngineKernels& referenceKernels() noexcept;
+
+} // namespace odachron

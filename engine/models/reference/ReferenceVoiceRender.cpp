@@ -1,6 +1,9 @@
 #include "engine/models/reference/ReferenceModels.h"
 #include "engine/models/ModelMath.h"
 
+namespace odachron
+{
+
 namespace
 {
     ModelSample renderModelSample (Voice& v, int32_t n, float sampleRate, juce::Random& random) noexcept
@@ -60,3 +63,5 @@ const EngineKernels& referenceKernels() noexcept
     }();
     return reference;
 }
+
+} // namespace odachron

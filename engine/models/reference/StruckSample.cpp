@@ -2,6 +2,9 @@
 #include "engine/models/reference/ReferenceModels.h"
 #include "engine/models/reference/VoiceParts.h"
 
+namespace odachron
+{
+
 using namespace modelMath;
 
 ModelSample renderStruckSample (Voice& v, int32_t n, juce::Random& random) noexcept
@@ -30,3 +33,5 @@ ModelSample renderStruckSample (Voice& v, int32_t n, juce::Random& random) noexc
                 && (v.thumpLevel <= 0.0f || isSilent (v.thumpEnvelope));
     return out;
 }
+
+} // namespace odachron

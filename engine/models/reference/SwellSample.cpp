@@ -2,6 +2,9 @@
 #include "engine/models/reference/ReferenceModels.h"
 #include "engine/models/reference/VoiceParts.h"
 
+namespace odachron
+{
+
 using namespace modelMath;
 
 namespace
@@ -65,3 +68,5 @@ ModelSample renderSwellSample (Voice& v, int32_t n, float sampleRate, juce::Rand
     out.ended = n >= length && hitEnded;
     return out;
 }
+
+} // namespace odachron

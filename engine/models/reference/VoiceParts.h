@@ -3,6 +3,9 @@
 #include "engine/models/ModelMath.h"
 #include "engine/voices/Voice.h"
 
+namespace odachron
+{
+
 /** Building blocks the models share, each advancing its part of the voice by one sample. */
 namespace voiceParts
 {
@@ -52,3 +55,5 @@ namespace voiceParts
         return out;
     }
 }
+
+} // namespace odachron

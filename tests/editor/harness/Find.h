@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace odachron
+{
+
 namespace guiTest
 {
     /** The first component of type T below root (depth first) that matches, or nullptr. */
@@ -42,3 +45,5 @@ namespace guiTest
         return juce::ModalComponentManager::getInstance()->getModalComponent (0);
     }
 }
+
+} // namespace odachron

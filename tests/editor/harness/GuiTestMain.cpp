@@ -10,6 +10,6 @@ int main (int argc, char** argv)
 {
     // A program started to play a host with no X preparation of its own (tests/host/BareXServerTest.cpp)
     if (std::getenv ("ODACHRON_BARE_X_SERVER_CHILD") == nullptr)
-        guiTest::prepareXDisplay();
-    return runTestsInTemporaryHome (argc, argv);
+        odachron::guiTest::prepareXDisplay();
+    return odachron::runTestsInTemporaryHome (argc, argv);
 }

@@ -8,6 +8,9 @@ namespace juce
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
+namespace odachron
+{
+
 namespace guiTest
 {
     namespace
@@ -45,3 +48,5 @@ namespace guiTest
         return true;
     }
 }
+
+} // namespace odachron

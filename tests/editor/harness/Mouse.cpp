@@ -1,5 +1,8 @@
 #include "harness/Mouse.h"
 
+namespace odachron
+{
+
 namespace guiTest
 {
     namespace
@@ -51,3 +54,5 @@ namespace guiTest
         click (target, target.getLocalBounds().getCentre());
     }
 }
+
+} // namespace odachron

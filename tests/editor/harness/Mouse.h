@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace odachron
+{
+
 /** Mouse input for tests, sent through the peer of the window that holds the target, as the X
     event handler sends it: the event reaches whatever lies on top at that point, and modal
     windows block it as they would block the user. */
@@ -17,3 +20,5 @@ namespace guiTest
     void click (juce::Component& target, juce::Point<int> localPoint);
     void click (juce::Component& target);
 }
+
+} // namespace odachron

@@ -4,6 +4,9 @@
 #include "harness/Mouse.h"
 #include "harness/XDisplay.h"
 
+namespace odachron
+{
+
 namespace guiTest
 {
     TestWindow::TestWindow (juce::Component& c) : content (c)
@@ -80,3 +83,5 @@ namespace guiTest
         return (float) same >= share * (float) a.width * (float) a.height;
     }
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace odachron
+{
+
 namespace guiTest
 {
     /** A real top-level X window holding one component at its top left, sized to it (as drawn,
@@ -50,3 +53,5 @@ namespace guiTest
         in Xlib's queue unread, and the screen keeps the closed window's pixels. */
     bool screenShows (juce::Component& component, float share = 0.99f);
 }
+
+} // namespace odachron

@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 
+namespace odachron
+{
+
 namespace guiTest
 {
     /** Lets pending X replies arrive, then expects that the X server reported no error. */
@@ -40,3 +43,5 @@ namespace guiTest
         }
     };
 }
+
+} // namespace odachron

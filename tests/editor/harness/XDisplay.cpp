@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <mutex>
 
+namespace odachron
+{
+
 namespace guiTest
 {
     namespace
@@ -230,3 +233,5 @@ namespace guiTest
         return image;
     }
 }
+
+} // namespace odachron

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace odachron
+{
+
 /** The X server side of window tests.
 
     JUCE's X11 layer looks up the window-manager atoms (WM_PROTOCOLS, WM_STATE and four more)
@@ -50,3 +53,5 @@ namespace guiTest
         image without a display. */
     juce::Image grabScreen (juce::Rectangle<int> area);
 }
+
+} // namespace odachron

@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    fuzzing::useTemporaryHome();
+    odachron::fuzzing::useTemporaryHome();
     static const auto* juceRunning = new juce::ScopedJuceInitialiser_GUI(); // for the whole run
     juce::ignoreUnused (juceRunning);
     return 0;
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static const auto* target = fuzzing::targetNamed (ODACHRON_FUZZ_TARGET);
+    static const auto* target = odachron::fuzzing::targetNamed (ODACHRON_FUZZ_TARGET);
     target->run (data, size);
     return 0;
 }
