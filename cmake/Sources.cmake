@@ -81,6 +81,8 @@ odachron_folder(common/plugin
     ParameterLayout.cpp
     ParameterState.h
     ParameterState.cpp
+    TextToValue.h
+    TextToValue.cpp
     ValueText.h
     ValueText.cpp)
 
@@ -230,6 +232,8 @@ odachron_folder(editor
     StandaloneApp.cpp
     ToggleListPopup.h
     ToggleListPopup.cpp
+    UncoveredRepaint.h
+    UncoveredRepaint.cpp
     WindowManagerAtoms.h
     WindowManagerAtoms.cpp
     WindowPacer.h

@@ -6,7 +6,8 @@ namespace odachron
 {
 
 /** JUCE's V4 widgets in the editor's palette, with knobs drawn as a track, a value arc and a
-    pointer. */
+    pointer. Every menu drawn with it (combo boxes, the preset and zoom menus) has the windows it
+    lay over paint what it covered when it closes. */
 class DrumLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -14,6 +15,7 @@ public:
 
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+    void preparePopupMenuWindow (juce::Component& menuWindow) override;
 };
 
 } // namespace odachron
