@@ -8,6 +8,8 @@ set(ODACHRON_CORE_SOURCES
     kit/KitTypes.h
     kit/PadTable.h
     kit/PadTable.cpp
+    kit/KitParameters.h
+    kit/KitParameters.cpp
     kit/FactoryPresets.cpp
     kit/SwellLength.h
     common/AtomicFileWrite.h
@@ -30,6 +32,7 @@ set(ODACHRON_CORE_SOURCES
     engine/HitRenderer.h
     engine/HitRenderer.cpp
     engine/KitEngine.h
+    engine/MasterValues.h
     engine/ModelMath.h
     engine/Models.h
     engine/ModelsImpact.cpp
@@ -49,6 +52,7 @@ set(ODACHRON_CORE_SOURCES
     engine/ParameterValues.h
     engine/RollState.h
     engine/RollState.cpp
+    engine/ReverbSettings.h
     engine/SharedReverb.h
     engine/SharedReverb.cpp
     engine/StereoReverb.h

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineOutputs.h"
+#include "engine/MasterValues.h"
 #include "engine/ParameterValues.h"
 #include "engine/SharedReverb.h"
 
@@ -27,5 +28,12 @@ public:
     virtual void render (EngineOutputs& outputs, int numSamples) = 0;
     virtual bool isActive() = 0;
 
+    /** The master values of the last snapshot, as the engine reads them; the output stage
+        takes its level from here. */
+    const MasterValues& masterValues() const noexcept { return master; }
+
     SharedReverb sharedReverb;
+
+protected:
+    MasterValues master;
 };
