@@ -1,5 +1,5 @@
 // Real-time factor of the demo groove rendered offline: seconds of audio per second of wall-clock time.
-#include "kit/DemoGroove.h"
+#include "kit/plugin/DemoGroove.h"
 #include "plugin/OfflineHost.h"
 #include "plugin/PresetSelection.h"
 

@@ -4,8 +4,8 @@
 // preview pair is in EditorPreviewBenchmarks.cpp). A summary with the ratios follows Google
 // Benchmark's own table.
 #include "engine/OdachronEngine.h"
-#include "engine/reference/ReferenceModels.h"
-#include "kit/KitDefinition.h"
+#include "engine/models/reference/ReferenceModels.h"
+#include "kit/plugin/KitDefinition.h"
 #include "plugin/KitProcessor.h"
 #include "plugin/PlainValue.h"
 
@@ -49,7 +49,7 @@ namespace
         const int voices = (int) state.range (0);
         const int path = (int) state.range (1);
         const int blockSize = (int) state.range (2);
-        if (path == avx2 && ! voiceKernels::cpuHasAvx2())
+        if (path == avx2 && ! engineKernels::processorHasAvx2())
         {
             state.SkipWithError ("no AVX2 on this processor");
             return;
@@ -60,10 +60,8 @@ namespace
         KitProcessor processor;
         setPlainValue (processor.valueTreeState, "ensemblePlayers", (float) players);
         OdachronEngine engine (1);
-        if (path == reference)
-            engine.useReferenceRenderer (&renderVoiceReference);
-        else
-            engine.useVoiceKernels (path == avx2 ? VoiceKernelSet::avx2 : VoiceKernelSet::sse2);
+        engine.useKernels (path == reference ? referenceKernels()
+                                             : engineKernels::forSet (path == avx2 ? InstructionSet::avx2 : InstructionSet::sse2));
         engine.updateParameters (processor.valueTreeState);
         engine.prepare (sampleRate);
 

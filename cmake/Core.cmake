@@ -43,11 +43,11 @@ target_compile_options(odachron_core PRIVATE -Wno-dangling-pointer -ffp-contract
 # file; the AVX2 builds run only where the processor has AVX2. The Swell's kernel writes its
 # vectors out: the compiler's own packing of its scalar states into vectors would only add
 # shuffles to its one-sample-at-a-time loop.
-set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/VoiceKernelAvx2.cpp" "${CMAKE_SOURCE_DIR}/engine/ReverbAvx2.cpp"
+set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/models/VoiceKernelAvx2.cpp" "${CMAKE_SOURCE_DIR}/engine/reverb/ReverbAvx2.cpp"
                             PROPERTIES COMPILE_OPTIONS "-mavx2")
-set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/SwellKernelAvx2.cpp"
+set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/models/SwellKernelAvx2.cpp"
                             PROPERTIES COMPILE_OPTIONS "-mavx2;-fno-tree-slp-vectorize")
-set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/SwellKernelSse2.cpp"
+set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/models/SwellKernelSse2.cpp"
                             PROPERTIES COMPILE_OPTIONS "-fno-tree-slp-vectorize")
 # Compiled as the plug-in's own code is: position independent, symbols hidden.
 set_target_properties(odachron_core PROPERTIES

@@ -21,12 +21,7 @@ list(APPEND ODACHRON_TEST_SOURCES_top ${ODACHRON_HOST_TEST_FILES})
 
 juce_add_console_app(odachron_host_tests PRODUCT_NAME "odachron_host_tests")
 target_sources(odachron_host_tests PRIVATE ${ODACHRON_HOST_TEST_SOURCES})
-# The allocation counter replaces malloc, which would take every allocation away from
-# AddressSanitizer's checks: the sanitized build of the host tests goes without it.
-if(NOT ODACHRON_SANITIZE)
-    target_sources(odachron_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp")
-    target_compile_definitions(odachron_host_tests PRIVATE ODACHRON_ALLOCATION_COUNTER=1)
-endif()
+target_sources(odachron_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp")
 target_include_directories(odachron_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}")
 # The VST3 SDK's interfaces, which the identity test includes, as system headers: they are not ours
 # to keep free of warnings.

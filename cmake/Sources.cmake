@@ -12,105 +12,106 @@ set(ODACHRON_CORE_SOURCES
     kit/KitParameters.cpp
     kit/FactoryPresets.cpp
     kit/SwellLength.h
-    common/AtomicFileWrite.h
-    common/AtomicFileWrite.cpp
-    common/PendingFile.h
-    common/PendingFile.cpp
-    common/PendingTemporaryFiles.h
-    common/PendingTemporaryFiles.cpp
-    common/HomeFolder.h
-    common/HomeFolder.cpp
-    common/TemporaryFileName.h
-    common/TemporaryFileName.cpp
-    common/StaleTemporaryFiles.h
-    common/StaleTemporaryFiles.cpp
+    common/files/AtomicFileWrite.h
+    common/files/AtomicFileWrite.cpp
+    common/files/PendingFile.h
+    common/files/PendingFile.cpp
+    common/files/PendingTemporaryFiles.h
+    common/files/PendingTemporaryFiles.cpp
+    common/files/HomeFolder.h
+    common/files/HomeFolder.cpp
+    common/files/TemporaryFileName.h
+    common/files/TemporaryFileName.cpp
+    common/files/StaleTemporaryFiles.h
+    common/files/StaleTemporaryFiles.cpp
+    common/files/RegularFileRead.h
+    common/files/RegularFileRead.cpp
+    common/files/WavFile.h
+    common/files/WavFile.cpp
+    common/files/XmlGuard.h
+    common/files/XmlGuard.cpp
     common/IdPool.h
     common/IdPool.cpp
     common/ParameterScheme.h
     engine/EngineOutputs.h
     engine/FiniteSamples.h
-    engine/HitRenderer.h
-    engine/HitRenderer.cpp
+    engine/render/HitRenderer.h
+    engine/render/HitRenderer.cpp
     engine/KitEngine.h
-    engine/MasterValues.h
-    engine/ModelMath.h
-    engine/Models.h
-    engine/ModelsImpact.cpp
-    engine/ModelsStruck.cpp
-    engine/ModelsSwell.cpp
+    engine/models/ModelMath.h
+    engine/models/Models.h
+    engine/models/ModelsImpact.cpp
+    engine/models/ModelsStruck.cpp
+    engine/models/ModelsSwell.cpp
     engine/OdachronEngine.h
     engine/OdachronEngine.cpp
     engine/OutputStage.h
-    engine/PadChain.h
-    engine/PadChain.cpp
-    engine/LowPassBlocks.h
-    engine/LowPassBlocks.cpp
-    engine/PadParams.h
-    engine/PadParams.cpp
-    engine/ParameterCache.h
-    engine/ParameterCache.cpp
-    engine/ParameterValues.h
-    engine/RollState.h
-    engine/RollState.cpp
-    engine/ReverbSettings.h
-    engine/SharedReverb.h
-    engine/SharedReverb.cpp
-    engine/StereoReverb.h
-    engine/StereoReverb.cpp
-    engine/ReverbVectors.h
-    engine/ReverbStages.h
-    engine/ReverbSse2.cpp
-    engine/ReverbAvx2.cpp
-    engine/Svf.h
-    engine/SvfState.h
-    engine/TailTrim.h
-    engine/TailTrim.cpp
-    engine/Voice.h
-    engine/InitialiseVoice.cpp
-    engine/VoiceKernels.h
-    engine/VoiceKernelState.h
-    engine/VoiceKernelBasics.h
-    engine/VoiceKernel.h
-    engine/VoiceKernelSelect.cpp
-    engine/VoiceKernelSse2.cpp
-    engine/VoiceKernelAvx2.cpp
-    engine/SwellKernel.h
-    engine/SwellKernelSse2.cpp
-    engine/SwellKernelAvx2.cpp)
+    engine/chain/PadChain.h
+    engine/chain/PadChain.cpp
+    engine/filters/LowPassBlocks.h
+    engine/filters/LowPassBlocks.cpp
+    engine/parameters/MasterValues.h
+    engine/parameters/PadParams.h
+    engine/parameters/PadParams.cpp
+    engine/parameters/ParameterCache.h
+    engine/parameters/ParameterCache.cpp
+    engine/parameters/ParameterValues.h
+    engine/voices/RollState.h
+    engine/voices/RollState.cpp
+    engine/reverb/ReverbSettings.h
+    engine/reverb/SharedReverb.h
+    engine/reverb/SharedReverb.cpp
+    engine/reverb/StereoReverb.h
+    engine/reverb/StereoReverb.cpp
+    engine/reverb/ReverbVectors.h
+    engine/reverb/ReverbStages.inl
+    engine/reverb/ReverbSse2.cpp
+    engine/reverb/ReverbAvx2.cpp
+    engine/filters/Svf.h
+    engine/filters/SvfState.h
+    engine/render/TailTrim.h
+    engine/render/TailTrim.cpp
+    engine/voices/Voice.h
+    engine/voices/InitialiseVoice.cpp
+    engine/voices/VoiceKernels.h
+    engine/voices/VoiceKernelState.h
+    engine/simd/VoiceKernelBasics.inl
+    engine/models/VoiceKernel.inl
+    engine/models/VoiceKernelSse2.cpp
+    engine/models/VoiceKernelAvx2.cpp
+    engine/models/SwellKernel.inl
+    engine/models/SwellKernelSse2.cpp
+    engine/models/SwellKernelAvx2.cpp
+    engine/simd/EngineKernels.h
+    engine/simd/EngineKernels.cpp)
 
 # The one-sample-at-a-time voice rendering, a core-layer library that only the tests and the
 # benchmarks link: the reference the voice kernels are measured against.
 set(ODACHRON_REFERENCE_SOURCES
-    engine/reference/ReferenceModels.h
-    engine/reference/VoiceParts.h
-    engine/reference/ReferenceVoiceRender.cpp
-    engine/reference/StruckSample.cpp
-    engine/reference/ImpactSample.cpp
-    engine/reference/SwellSample.cpp)
+    engine/models/reference/ReferenceModels.h
+    engine/models/reference/VoiceParts.h
+    engine/models/reference/ReferenceVoiceRender.cpp
+    engine/models/reference/StruckSample.cpp
+    engine/models/reference/ImpactSample.cpp
+    engine/models/reference/SwellSample.cpp)
 
 # plugin: the processor, note map, state, presets, the parameter layout, the adapter from the
 # parameter tree to the engine, and the kit definition that composes kit, layout and engine.
 set(ODACHRON_PLUGIN_SOURCES
-    kit/KitDefinition.h
-    kit/KitDefinition.cpp
-    kit/DemoGroove.h
-    kit/DemoGroove.cpp
-    common/MasterParameters.h
-    common/MasterParameters.cpp
-    common/ParameterBuilders.h
-    common/ParameterBuilders.cpp
-    common/ParameterLayout.h
-    common/ParameterLayout.cpp
-    common/ParameterState.h
-    common/ParameterState.cpp
-    common/RegularFileRead.h
-    common/RegularFileRead.cpp
-    common/ValueText.h
-    common/ValueText.cpp
-    common/WavFile.h
-    common/WavFile.cpp
-    common/XmlGuard.h
-    common/XmlGuard.cpp
+    kit/plugin/KitDefinition.h
+    kit/plugin/KitDefinition.cpp
+    kit/plugin/DemoGroove.h
+    kit/plugin/DemoGroove.cpp
+    common/plugin/MasterParameters.h
+    common/plugin/MasterParameters.cpp
+    common/plugin/ParameterBuilders.h
+    common/plugin/ParameterBuilders.cpp
+    common/plugin/ParameterLayout.h
+    common/plugin/ParameterLayout.cpp
+    common/plugin/ParameterState.h
+    common/plugin/ParameterState.cpp
+    common/plugin/ValueText.h
+    common/plugin/ValueText.cpp
     plugin/EditorFactory.h
     plugin/FiniteParameterGuard.h
     plugin/FiniteParameterGuard.cpp
@@ -181,12 +182,12 @@ set(ODACHRON_EDITOR_SOURCES
     editor/WindowManagerAtoms.cpp
     editor/WrappedLabel.h
     editor/WrappedLabel.cpp
-    presets/PresetBar.h
-    presets/PresetBar.cpp
-    presets/PresetDialog.h
-    presets/PresetDialog.cpp
-    presets/PresetMenu.h
-    presets/PresetMenu.cpp)
+    presets/editor/PresetBar.h
+    presets/editor/PresetBar.cpp
+    presets/editor/PresetDialog.h
+    presets/editor/PresetDialog.cpp
+    presets/editor/PresetMenu.h
+    presets/editor/PresetMenu.cpp)
 
 # Command-line programs and benchmarks, over the plugin layer.
 set(ODACHRON_RENDER_TOOL_SOURCES

@@ -98,6 +98,7 @@ odachron_add_test_program(kit LAYER plugin SOURCES
 
 odachron_add_test_program(engine LAYER core SOURCES
     engine/AllocationTest.cpp
+    engine/EngineKernelsTest.cpp
     engine/EngineReverbTest.cpp
     engine/EngineRig.h
     engine/ExtremeSettingsTest.cpp

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/ToggleListPopup.h"
-#include "kit/KitDefinition.h"
+#include "kit/plugin/KitDefinition.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

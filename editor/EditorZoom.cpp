@@ -1,7 +1,7 @@
 #include "editor/EditorZoom.h"
 
-#include "common/AtomicFileWrite.h"
-#include "common/XmlGuard.h"
+#include "common/files/AtomicFileWrite.h"
+#include "common/files/XmlGuard.h"
 
 #include <cmath>
 

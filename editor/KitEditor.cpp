@@ -1,6 +1,6 @@
 #include "editor/KitEditor.h"
 
-#include "common/MasterParameters.h"
+#include "common/plugin/MasterParameters.h"
 #include "common/ParameterScheme.h"
 #include "editor/EditorZoom.h"
 #include "editor/Fonts.h"

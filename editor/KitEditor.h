@@ -3,7 +3,7 @@
 #include "editor/ControlPage.h"
 #include "editor/DrumLookAndFeel.h"
 #include "plugin/KitProcessor.h"
-#include "presets/PresetBar.h"
+#include "presets/editor/PresetBar.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "editor/KitEditorExport.h"
 
 #include "editor/KitEditor.h"
-#include "common/HomeFolder.h"
-#include "common/StaleTemporaryFiles.h"
-#include "common/WavFile.h"
+#include "common/files/HomeFolder.h"
+#include "common/files/StaleTemporaryFiles.h"
+#include "common/files/WavFile.h"
 
 juce::File exportsFolderPath()
 {

@@ -1,6 +1,6 @@
 #include "editor/StandaloneSettings.h"
 
-#include "common/XmlGuard.h"
+#include "common/files/XmlGuard.h"
 
 juce::File setAsideUnreadableSettings (const juce::File& settings)
 {

@@ -2,7 +2,7 @@
 
 #include "editor/DrumLookAndFeel.h"
 #include "editor/WrappedLabel.h"
-#include "kit/KitDefinition.h"
+#include "kit/plugin/KitDefinition.h"
 
 #include <memory>
 #include <vector>

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "engine/EngineOutputs.h"
-#include "engine/MasterValues.h"
-#include "engine/ParameterValues.h"
-#include "engine/SharedReverb.h"
+#include "engine/parameters/MasterValues.h"
+#include "engine/parameters/ParameterValues.h"
+#include "engine/reverb/SharedReverb.h"
+#include "engine/simd/EngineKernels.h"
 
 namespace juce { class AudioProcessorValueTreeState; }
 
@@ -11,6 +12,7 @@ namespace juce { class AudioProcessorValueTreeState; }
 class KitEngine
 {
 public:
+    KitEngine() noexcept { useKernels (engineKernels::forThisProcessor()); }
     virtual ~KitEngine() = default;
 
     virtual void prepare (double sampleRate) = 0;
@@ -32,8 +34,19 @@ public:
         takes its level from here. */
     const MasterValues& masterValues() const noexcept { return master; }
 
+    /** Renders with these kernels from now on, the reverb's included: the one choice of an
+        instance's instruction set. An engine starts with the widest set the processor runs;
+        tests and benchmarks choose another to compare them. */
+    void useKernels (const EngineKernels& chosen) noexcept
+    {
+        kernels = &chosen;
+        sharedReverb.reverb.useKernels (chosen.reverb);
+    }
+    const EngineKernels& currentKernels() const noexcept { return *kernels; }
+
     SharedReverb sharedReverb;
 
 protected:
     MasterValues master;
+    const EngineKernels* kernels = nullptr;
 };

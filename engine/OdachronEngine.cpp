@@ -1,7 +1,7 @@
 #include "engine/OdachronEngine.h"
 
 #include "engine/FiniteSamples.h"
-#include "engine/ModelMath.h"
+#include "engine/models/ModelMath.h"
 #include "engine/OutputStage.h"
 #include "kit/PadTable.h"
 
@@ -19,7 +19,7 @@ namespace
 }
 
 OdachronEngine::OdachronEngine (juce::int64 seed)
-    : random (seed), voiceKernel (voiceKernels::kernelFor (voiceKernels::chosenSet()))
+    : random (seed)
 {
     const auto& table = padTable();
     for (size_t pad = 0; pad < std::min (table.size(), pads.size()); ++pad)
@@ -28,11 +28,6 @@ OdachronEngine::OdachronEngine (juce::int64 seed)
         padModels[pad] = table[pad].model;
         padHasRoll[pad] = padHasKind (table[pad], Kind::roll);
     }
-}
-
-void OdachronEngine::useVoiceKernels (VoiceKernelSet set) noexcept
-{
-    voiceKernel = voiceKernels::kernelFor (set);
 }
 
 void OdachronEngine::prepare (double newSampleRate)
@@ -150,7 +145,7 @@ void OdachronEngine::startHit (int pad, bool living, bool restartCrushFade, floa
 float OdachronEngine::setUpModel (Voice& v, const PadParams& p, const HitShape& hit) noexcept
 {
     const ModelContext context { sampleRate, tempo, random };
-    switch ((SynthModel) v.model)
+    switch (v.model)
     {
         case SynthModel::membrane:  return setUpMembrane (v, p, hit, context);
         case SynthModel::woodClick: return setUpWoodClick (v, p, hit, context);
@@ -264,25 +259,15 @@ void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noe
             continue;
         padHasVoice[(size_t) v.pad] = true;
         scratchUsed[(size_t) v.pad] = n;
-        float* left = scratchLeft[(size_t) v.pad].data();
-        float* right = scratchRight[(size_t) v.pad].data();
-        if (referenceRenderer != nullptr)
-        {
-            referenceRenderer (v, left, right, n, sampleRate, random);
-            continue;
-        }
         playing[(size_t) playingCount] = &v;
-        playingLeft[(size_t) playingCount] = left;
-        playingRight[(size_t) playingCount] = right;
+        playingLeft[(size_t) playingCount] = scratchLeft[(size_t) v.pad].data();
+        playingRight[(size_t) playingCount] = scratchRight[(size_t) v.pad].data();
         ++playingCount;
     }
-    if (referenceRenderer == nullptr)
-    {
-        int64_t seed = (int64_t) random.getSeed();
-        voiceKernel (playing.data(), playingLeft.data(), playingRight.data(), playingCount, n, sampleRate, seed,
-                     kernelScratch);
-        random.setSeed ((juce::int64) seed);
-    }
+    int64_t seed = (int64_t) random.getSeed();
+    kernels->renderVoices (playing.data(), playingLeft.data(), playingRight.data(), playingCount, n, sampleRate, seed,
+                           kernelScratch);
+    random.setSeed ((juce::int64) seed);
 
     // A pad whose buffers hold silence and whose chain is at rest would add only zeros to the
     // send and the outputs, so it skips the chain's work, the send and the adds.
@@ -298,7 +283,7 @@ void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noe
             idlePadChain (padChannels[pad], pads[pad], sampleRate, left, right, n);
             continue;
         }
-        processPadChain (padChannels[pad], pads[pad], sampleRate, left, right, n);
+        processPadChain (padChannels[pad], pads[pad], sampleRate, kernels->saturate, left, right, n);
         scratchUsed[pad] = n;
         if (! finiteSamples::allFinite (left, right, n))
             silencePad (pad);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/KitEngine.h"
-#include "engine/Models.h"
-#include "engine/PadChain.h"
-#include "engine/ParameterCache.h"
-#include "engine/RollState.h"
-#include "engine/VoiceKernels.h"
+#include "engine/models/Models.h"
+#include "engine/chain/PadChain.h"
+#include "engine/parameters/ParameterCache.h"
+#include "engine/voices/RollState.h"
+#include "engine/voices/VoiceKernels.h"
 
 #include <array>
 
@@ -39,16 +39,6 @@ public:
     double currentTempo() const noexcept { return tempo; }
     juce::Random& randomSource() noexcept { return random; }
 
-    /** Renders the voices with the block kernels of set (AVX2 falls back to SSE2 where the
-        processor lacks it). New engines use voiceKernels::chosenSet(). */
-    void useVoiceKernels (VoiceKernelSet set) noexcept;
-
-    /** Renders the voices one sample at a time with renderer instead of the block kernels; null
-        goes back to the kernels. For comparing the two. */
-    using SampleByVoiceRenderer = void (*) (Voice&, float* left, float* right, int n, float sampleRate,
-                                            juce::Random& random) noexcept;
-    void useReferenceRenderer (SampleByVoiceRenderer renderer) noexcept { referenceRenderer = renderer; }
-
 private:
     void startHit (int pad, bool living, bool restartCrushFade, float velocity, float semitones, float accent) noexcept;
     Voice& allocateVoice() noexcept;
@@ -70,9 +60,7 @@ private:
     float sampleRate = 48000.0f;
     double tempo = 120.0;
     juce::Random random;
-    VoiceKernel voiceKernel = nullptr;
     VoiceKernelScratch kernelScratch;
-    SampleByVoiceRenderer referenceRenderer = nullptr;
 
     // Fixed by the pad table at construction.
     std::array<SynthModel, kEnginePads> padModels {};

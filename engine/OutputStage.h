@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <xmmintrin.h>
+#include <xsimd/xsimd.hpp>
 
 namespace outputStage
 {
@@ -29,24 +29,26 @@ namespace outputStage
     }
 
     /** Scales n samples by a fixed gain and soft-clips them, in place. A run of samples is
-        scaled in one pass, four at a time, and bent in a second only if any went past the knee
-        (or is not a number). */
+        scaled in one pass, a vector at a time, and bent in a second only if any went past the
+        knee (or is not a number). */
     inline void applyGainAndClip (float* samples, int n, float gain) noexcept
     {
+        using Floats = xsimd::batch<float, xsimd::sse2>;
+        constexpr int width = (int) Floats::size;
         constexpr int run = 64;
-        const __m128 g = _mm_set1_ps (gain), limit = _mm_set1_ps (knee), sign = _mm_set1_ps (-0.0f);
+        const Floats g (gain), limit (knee);
         for (int start = 0; start < n; start += run)
         {
             const int end = std::min (n, start + run);
-            __m128 below = _mm_cmpeq_ps (g, g); // all lanes set
+            auto below = xsimd::batch_bool<float, xsimd::sse2> (true);
             int i = start;
-            for (; i + 4 <= end; i += 4)
+            for (; i + width <= end; i += width)
             {
-                const __m128 y = _mm_mul_ps (_mm_loadu_ps (samples + i), g);
-                _mm_storeu_ps (samples + i, y);
-                below = _mm_and_ps (below, _mm_cmple_ps (_mm_andnot_ps (sign, y), limit));
+                const Floats y = Floats::load_unaligned (samples + i) * g;
+                y.store_unaligned (samples + i);
+                below = below & (xsimd::abs (y) <= limit);
             }
-            bool belowKnee = _mm_movemask_ps (below) == 0xf;
+            bool belowKnee = xsimd::all (below);
             for (; i < end; ++i)
             {
                 samples[i] *= gain;

@@ -24,7 +24,7 @@ KitProcessor::KitProcessor (UserFolders userFolders)
       kit (kitDefinition()),
       valueTreeState (*this, nullptr, stateType (kit), kit.layoutFactory()),
       presetManager (*this, valueTreeState, kit.name, kit.presetExtension),
-      engine (kit.engineFactory (juce::Time::currentTimeMillis()))
+      engine (makeEngine (juce::Time::currentTimeMillis()))
 {
     for (size_t p = 0; p < kit.pads.size(); ++p)
     {
@@ -51,7 +51,21 @@ const juce::String KitProcessor::getName() const { return kit.name; }
 void KitProcessor::replaceEngine (std::unique_ptr<KitEngine> newEngine)
 {
     engine = std::move (newEngine);
+    engine->useKernels (*engineKernelChoice);
     engine->updateParameters (valueTreeState);
+}
+
+void KitProcessor::useEngineKernels (const EngineKernels& kernels) noexcept
+{
+    engineKernelChoice = &kernels;
+    engine->useKernels (kernels);
+}
+
+std::unique_ptr<KitEngine> KitProcessor::makeEngine (juce::int64 seed) const
+{
+    auto made = kit.engineFactory (seed);
+    made->useKernels (*engineKernelChoice);
+    return made;
 }
 
 void KitProcessor::prepareToPlay (double sampleRate, int)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/HitRenderer.h"
+#include "engine/render/HitRenderer.h"
 #include "engine/KitEngine.h"
 #include "engine/OutputStage.h"
-#include "kit/KitDefinition.h"
+#include "kit/plugin/KitDefinition.h"
 #include "plugin/FiniteParameterGuard.h"
 #include "plugin/MidiEvent.h"
 #include "plugin/NoteEntry.h"
@@ -113,12 +113,22 @@ public:
         releaseResources and the next prepareToPlay. */
     void replaceEngine (std::unique_ptr<KitEngine> newEngine);
 
+    /** Makes the live engine, every engine replaceEngine installs and every offline rendering's
+        engine render with these kernels from now on (by default the widest this processor runs):
+        for comparing instruction sets, each instance with its own. Message thread, while no
+        audio runs. */
+    void useEngineKernels (const EngineKernels& kernels) noexcept;
+
 private:
+    /** A fresh engine from the kit's factory, with this processor's kernels. */
+    std::unique_ptr<KitEngine> makeEngine (juce::int64 seed) const;
+
     /** Made after the parameter tree, so that it sees each new value first. */
     FiniteParameterGuard finiteParameters { *this };
 
     // The live engine and the block state: audio thread only (and construction, prepareToPlay).
     // Declared after the parameter tree, so the engine that reads it is destroyed first.
+    const EngineKernels* engineKernelChoice = &engineKernels::forThisProcessor();
     std::unique_ptr<KitEngine> engine;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;
     std::array<bool, kMaxPads> padMuted {};

@@ -1,7 +1,7 @@
 #include "plugin/MidiFileEvents.h"
 
-#include "common/AtomicFileWrite.h"
-#include "common/RegularFileRead.h"
+#include "common/files/AtomicFileWrite.h"
+#include "common/files/RegularFileRead.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "plugin/KitProcessor.h"
 
-#include "common/AtomicFileWrite.h"
-#include "common/XmlGuard.h"
+#include "common/files/AtomicFileWrite.h"
+#include "common/files/XmlGuard.h"
 
 #include <cmath>
 

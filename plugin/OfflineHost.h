@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/HitRenderer.h"
+#include "engine/render/HitRenderer.h"
 #include "plugin/KitProcessor.h"
 #include "plugin/MidiFileEvents.h"
 

@@ -1,6 +1,6 @@
 #include "plugin/KitProcessor.h"
 
-#include "common/ParameterState.h"
+#include "common/plugin/ParameterState.h"
 #include "plugin/StateBlob.h"
 
 // Hosts call these on any thread, also while the editor or another thread loads a preset.

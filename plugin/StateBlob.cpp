@@ -1,6 +1,6 @@
 #include "plugin/StateBlob.h"
 
-#include "common/XmlGuard.h"
+#include "common/files/XmlGuard.h"
 
 std::unique_ptr<juce::XmlElement> xmlFromStateBlob (const void* data, size_t sizeInBytes)
 {

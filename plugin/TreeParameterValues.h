@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ParameterValues.h"
+#include "engine/parameters/ParameterValues.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,10 +1,10 @@
 #include "presets/PresetManager.h"
 
-#include "common/AtomicFileWrite.h"
-#include "common/HomeFolder.h"
-#include "common/ParameterState.h"
-#include "common/StaleTemporaryFiles.h"
-#include "common/XmlGuard.h"
+#include "common/files/AtomicFileWrite.h"
+#include "common/files/HomeFolder.h"
+#include "common/plugin/ParameterState.h"
+#include "common/files/StaleTemporaryFiles.h"
+#include "common/files/XmlGuard.h"
 #include "presets/PresetFileWalk.h"
 #include "presets/PresetName.h"
 

@@ -1,7 +1,7 @@
 // The export functions without a window: names, the exports folder, the files they write and
 // what a failed write leaves.
-#include "common/StaleTemporaryFiles.h"
-#include "common/TemporaryFileName.h"
+#include "common/files/StaleTemporaryFiles.h"
+#include "common/files/TemporaryFileName.h"
 #include "editor/KitEditor.h"
 #include "editor/KitEditorExport.h"
 #include "support/FileSizeLimit.h"

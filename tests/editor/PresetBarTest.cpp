@@ -5,8 +5,8 @@
 
 #include "editor/KitEditorExport.h"
 #include "plugin/KitProcessor.h"
-#include "presets/PresetBar.h"
-#include "presets/PresetMenu.h"
+#include "presets/editor/PresetBar.h"
+#include "presets/editor/PresetMenu.h"
 #include "support/SetParameter.h"
 
 namespace

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "engine/HitRenderer.h"
+#include "engine/render/HitRenderer.h"
 #include "engine/OdachronEngine.h"
 #include "kit/PadTable.h"
 #include "support/PlainParameterValues.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 /** Index of the pad with this id in the pad table. */
 inline int padIndex (const char* id)
@@ -20,6 +22,13 @@ inline int padIndex (const char* id)
 inline void setParameter (PlainParameterValues& values, const juce::String& id, float value)
 {
     ASSERT_TRUE (values.setPlain (id, value)) << id;
+}
+
+/** The kernels of both instruction sets, SSE2's first (AVX2's are SSE2's where the processor
+    lacks AVX2). */
+inline std::array<const EngineKernels*, 2> kernelSets()
+{
+    return { &engineKernels::forSet (InstructionSet::sse2), &engineKernels::forSet (InstructionSet::avx2) };
 }
 
 /** One hit rendered offline as the processor renders it: a fresh engine with the offline seed. */

@@ -3,7 +3,7 @@
 // instruction sets. Same random draws, same voice lifetimes, the same audio within 1e-5, and
 // no subnormal sample.
 #include "EngineRig.h"
-#include "engine/reference/ReferenceModels.h"
+#include "engine/models/reference/ReferenceModels.h"
 
 #include <algorithm>
 
@@ -19,11 +19,10 @@ namespace
     /** A hit (with its roll, if any), a second transposed hit, then either a mute or the ring-out,
         in host blocks of block samples. */
     Trace play (const PlainParameterValues& values, double sampleRate, int pad, bool living, bool mute, bool withReverb,
-                OdachronEngine::SampleByVoiceRenderer reference, VoiceKernelSet set, int block = 480)
+                const EngineKernels& kernels, int block = 480)
     {
         OdachronEngine engine (77);
-        engine.useVoiceKernels (set);
-        engine.useReferenceRenderer (reference);
+        engine.useKernels (kernels);
         engine.updateParameters (values);
         engine.sharedReverb.reverbEnabled = withReverb;
         engine.prepare (sampleRate);
@@ -125,12 +124,11 @@ TEST (FastPath, MatchesTheReferenceForEveryPadRateAndSetting)
         if (padHasKind (pad, Kind::roll))
             setParameter (values, id + "Roll", c.living ? 4.0f : 0.0f); // a build roll when Living is on
 
-        const auto reference = play (values, c.sampleRate, c.pad, c.living, c.mute, false, &renderVoiceReference,
-                                     VoiceKernelSet::sse2);
-        for (const auto set : { VoiceKernelSet::sse2, VoiceKernelSet::avx2 })
+        const auto reference = play (values, c.sampleRate, c.pad, c.living, c.mute, false, referenceKernels());
+        for (const auto* kernels : kernelSets())
         {
-            const auto fast = play (values, c.sampleRate, c.pad, c.living, c.mute, false, nullptr, set);
-            const std::string name = describe (c) + (set == VoiceKernelSet::avx2 ? ", AVX2" : ", SSE2");
+            const auto fast = play (values, c.sampleRate, c.pad, c.living, c.mute, false, *kernels);
+            const std::string name = describe (c) + ", " + kernels->name;
             EXPECT_EQ (fast.seeds, reference.seeds) << name;
             EXPECT_EQ (fast.activeVoices, reference.activeVoices) << name;
             EXPECT_LE (largestDifference (fast.audio, reference.audio), 1.0e-5f) << name;
@@ -151,13 +149,13 @@ TEST (FastPath, MatchesTheReferenceInTheSmallBlocksOfLivePlaying)
         for (const int block : { 1, 16, 37, 64 })
         {
             const int pad = padIndex (id);
-            const auto reference = play (values, 48000.0, pad, true, false, false, &renderVoiceReference,
-                                         VoiceKernelSet::sse2, block);
-            for (const auto set : { VoiceKernelSet::sse2, VoiceKernelSet::avx2 })
+            const auto reference = play (values, 48000.0, pad, true, false, false, referenceKernels(),
+                                         block);
+            for (const auto* kernels : kernelSets())
             {
-                const auto fast = play (values, 48000.0, pad, true, false, false, nullptr, set, block);
+                const auto fast = play (values, 48000.0, pad, true, false, false, *kernels, block);
                 const std::string name = std::string (id) + ", blocks of " + std::to_string (block)
-                                         + (set == VoiceKernelSet::avx2 ? ", AVX2" : ", SSE2");
+                                         + ", " + kernels->name;
                 EXPECT_EQ (fast.seeds, reference.seeds) << name;
                 EXPECT_EQ (fast.activeVoices, reference.activeVoices) << name;
                 EXPECT_LE (largestDifference (fast.audio, reference.audio), 1.0e-5f) << name;
@@ -170,12 +168,12 @@ TEST (FastPath, MatchesTheReferenceThroughTheReverbOnEveryInstructionSet)
     PlainParameterValues values;
     setParameter (values, "ensemblePlayers", 6);
     const int pad = padIndex ("ensemble");
-    const auto reference = play (values, 48000.0, pad, true, false, true, &renderVoiceReference, VoiceKernelSet::sse2);
-    for (const auto set : { VoiceKernelSet::sse2, VoiceKernelSet::avx2 })
+    const auto reference = play (values, 48000.0, pad, true, false, true, referenceKernels());
+    for (const auto* kernels : kernelSets())
     {
-        const auto fast = play (values, 48000.0, pad, true, false, true, nullptr, set);
-        EXPECT_EQ (fast.seeds, reference.seeds);
-        EXPECT_LE (largestDifference (fast.audio, reference.audio), 1.0e-5f);
+        const auto fast = play (values, 48000.0, pad, true, false, true, *kernels);
+        EXPECT_EQ (fast.seeds, reference.seeds) << kernels->name;
+        EXPECT_LE (largestDifference (fast.audio, reference.audio), 1.0e-5f) << kernels->name;
     }
 }
 
@@ -191,11 +189,10 @@ TEST (FastPath, LongSwellRisesStayOnTheReference)
             setParameter (values, "swellLength", 4.0f);
             setParameter (values, "swellReverse", reverse ? 1.0f : 0.0f);
             setParameter (values, "swellRise", rise);
-            const auto render = [&] (OdachronEngine::SampleByVoiceRenderer reference, VoiceKernelSet set)
+            const auto render = [&] (const EngineKernels& kernels)
             {
                 OdachronEngine engine (77);
-                engine.useVoiceKernels (set);
-                engine.useReferenceRenderer (reference);
+                engine.useKernels (kernels);
                 engine.updateParameters (values);
                 engine.sharedReverb.reverbEnabled = false;
                 engine.prepare (96000.0);
@@ -203,20 +200,12 @@ TEST (FastPath, LongSwellRisesStayOnTheReference)
                 engine.triggerPad (pad, 0, false, 1.0f, 0.0f);
                 return renderEngine (engine, (int) (96000.0 * 17.0), 1024);
             };
-            const auto reference = render (&renderVoiceReference, VoiceKernelSet::sse2);
-            for (const auto set : { VoiceKernelSet::sse2, VoiceKernelSet::avx2 })
-                EXPECT_LE (largestDifference (render (nullptr, set).pads, reference.pads), 1.0e-5f)
-                    << (reverse ? "reversed, " : "rising, ") << "Rise " << rise << (set == VoiceKernelSet::avx2 ? ", AVX2" : ", SSE2");
+            const auto reference = render (referenceKernels());
+            for (const auto* kernels : kernelSets())
+                EXPECT_LE (largestDifference (render (*kernels).pads, reference.pads), 1.0e-5f)
+                    << (reverse ? "reversed, " : "rising, ") << "Rise " << rise << ", " << kernels->name;
             const int stillRising = (reverse ? 1 : 15) * 96000; // a second in, or before the end
             EXPECT_GT (reference.pads.getMagnitude (2 * pad, stillRising, 1000), 1.0e-4f) << reverse << " " << rise;
         }
 }
 
-TEST (FastPath, TheSse2SwitchPicksTheBaselineKernels)
-{
-    voiceKernels::forceSse2 (true);
-    EXPECT_EQ (voiceKernels::chosenSet(), VoiceKernelSet::sse2);
-    voiceKernels::forceSse2 (false);
-    EXPECT_EQ (voiceKernels::chosenSet(), voiceKernels::cpuHasAvx2() ? VoiceKernelSet::avx2 : VoiceKernelSet::sse2);
-    EXPECT_EQ (voiceKernels::kernelFor (VoiceKernelSet::sse2), &voiceKernelSse2::renderVoices);
-}

@@ -1,10 +1,11 @@
 // The low-pass in blocks of four against the filter stepped one sample at a time: the same
 // outputs and end state but for rounding, for cutoffs from the lowest to the highest the filter
 // takes and lengths that end mid-block.
-#include "engine/LowPassBlocks.h"
-#include "engine/Svf.h"
+#include "engine/filters/LowPassBlocks.h"
+#include "engine/filters/Svf.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <vector>
 

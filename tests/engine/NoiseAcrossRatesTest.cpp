@@ -4,7 +4,7 @@
 // stops at 10 kHz: above it the filters themselves differ between rates (at 44.1 kHz their
 // response bends down towards the Nyquist frequency), whatever the noise level.
 #include "EngineRig.h"
-#include "engine/reference/ReferenceModels.h"
+#include "engine/models/reference/ReferenceModels.h"
 
 #include <complex>
 #include <functional>

@@ -1,10 +1,11 @@
 #include "EngineRig.h"
 
-#include "engine/PadChain.h"
+#include "engine/chain/PadChain.h"
 
 namespace
 {
     constexpr float sr = 48000.0f;
+    const SaturateKernel saturate = engineKernels::forThisProcessor().saturate;
 
     PadParams chainParams (float drive, float crush, float distance, float crushFadeMs = 0.0f)
     {
@@ -33,7 +34,7 @@ namespace
         for (size_t pos = 0; pos < x.size(); pos += 256)
         {
             const int n = (int) std::min<size_t> (256, x.size() - pos);
-            processPadChain (state, p, sr, x.data() + pos, right.data() + pos, n);
+            processPadChain (state, p, sr, saturate, x.data() + pos, right.data() + pos, n);
         }
         return x;
     }
@@ -68,7 +69,7 @@ TEST (PadChain, CrushMixesCrushedAndDrySignal)
         PadChannelState state;
         std::vector<float> x { 0.3f };
         auto right = x;
-        processPadChain (state, chainParams (0, c.crush, 0), sr, x.data(), right.data(), 1);
+        processPadChain (state, chainParams (0, c.crush, 0), sr, saturate, x.data(), right.data(), 1);
         const float levels = std::exp2 (15.0f - 14.0f * std::pow (c.crush, 0.7f));
         const float crushed = std::round (0.3f * levels) / levels;
         EXPECT_NEAR (x[0], 0.3f + (crushed - 0.3f) * c.mix, 1.0e-7f) << c.crush;
@@ -202,7 +203,7 @@ TEST (PadChain, AnIdleChainAtRestMatchesTheFullChainOnSilence)
         for (const int n : chunks)
         {
             std::vector<float> fullLeft (256), fullRight (256), idleLeft (256), idleRight (256);
-            processPadChain (full, params, sr, fullLeft.data(), fullRight.data(), n);
+            processPadChain (full, params, sr, saturate, fullLeft.data(), fullRight.data(), n);
             idlePadChain (idle, params, sr, idleLeft.data(), idleRight.data(), n);
 
             for (int i = 0; i < 256; ++i)
@@ -238,7 +239,7 @@ TEST (PadChain, AChainHoldingASignalIsNotAtRest)
     {
         EXPECT_FALSE (chainIsAtRest (c.state, c.params)) << c.name;
         std::vector<float> left (256), right (256);
-        processPadChain (c.state, c.params, sr, left.data(), right.data(), 256);
+        processPadChain (c.state, c.params, sr, saturate, left.data(), right.data(), 256);
         const float peak = std::max (juce::FloatVectorOperations::findMaximum (left.data(), 256),
                                      juce::FloatVectorOperations::findMaximum (right.data(), 256));
         EXPECT_GT (peak, 0.0f) << c.name;

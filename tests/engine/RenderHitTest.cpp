@@ -1,6 +1,6 @@
 #include "EngineRig.h"
 
-#include "engine/HitRenderer.h"
+#include "engine/render/HitRenderer.h"
 #include "engine/OutputStage.h"
 #include "support/BufferMeasures.h"
 #include "support/IdenticalBuffers.h"

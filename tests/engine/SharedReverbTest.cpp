@@ -1,5 +1,5 @@
 // The shared reverb: its gate, its peak meter and how it starts after prepare.
-#include "engine/SharedReverb.h"
+#include "engine/reverb/SharedReverb.h"
 #include "engine/OdachronEngine.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Our reverb against juce::Reverb itself: the same samples, bit for bit, through settings that
 // move while it plays, a freeze, a reset and a change of sample rate, on either instruction set.
-#include "engine/StereoReverb.h"
-#include "engine/VoiceKernels.h"
+#include "engine/reverb/StereoReverb.h"
+#include "engine/simd/EngineKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -49,14 +49,14 @@ namespace
 TEST (StereoReverb, GivesJuceReverbsSamplesBitForBit)
 {
     juce::Random random (5);
-    for (const bool baseline : { false, true })
+    for (const auto set : { InstructionSet::sse2, InstructionSet::avx2 })
     for (const double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
     {
-        SCOPED_TRACE (baseline ? "SSE2 forced" : "instruction set of this processor");
+        const auto& kernels = engineKernels::forSet (set);
+        SCOPED_TRACE (kernels.name);
         juce::Reverb theirs;
-        voiceKernels::forceSse2 (baseline);
         StereoReverb ours;
-        voiceKernels::forceSse2 (false);
+        ours.useKernels (kernels.reverb);
         theirs.setParameters (settings (0.8f, 0.45f));
         ours.setParameters (settings (0.8f, 0.45f));
         theirs.setSampleRate (rate);

@@ -1,6 +1,6 @@
 // The tail trim worked out block by block must give what trimming the whole render gives:
 // the same length, the same faded end and the same peak, wherever the blocks are cut.
-#include "engine/TailTrim.h"
+#include "engine/render/TailTrim.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,6 @@ using bundleHost::Format;
 
 namespace
 {
-   #ifdef ODACHRON_ALLOCATION_COUNTER
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
     constexpr int denseBlock = 2000;     // events, in the random blocks
@@ -33,16 +32,12 @@ namespace
         }
         return midi;
     }
-   #endif
 
     class HostedAllocations : public ::testing::TestWithParam<Format> {};
 }
 
 TEST_P (HostedAllocations, NothingAllocatesAfterTheFirstBlock)
 {
-   #ifndef ODACHRON_ALLOCATION_COUNTER
-    GTEST_SKIP() << "built without the allocation counter (sanitized build)";
-   #else
     juce::String error;
     auto plugin = bundleHost::load (GetParam(), sampleRate, blockSize, error);
     ASSERT_NE (plugin, nullptr) << error;
@@ -90,7 +85,6 @@ TEST_P (HostedAllocations, NothingAllocatesAfterTheFirstBlock)
     }
     EXPECT_EQ (total, 0u) << "allocations in blocks " << blocks.joinIntoString (", ");
     plugin->releaseResources();
-   #endif
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedAllocations, ::testing::Values (Format::vst3, Format::lv2),

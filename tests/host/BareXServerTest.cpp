@@ -46,10 +46,7 @@ TEST (BareXServer, AHostWithoutAnXErrorHandlerSurvivesOpeningTheVst3Editor)
     if (isChild())
         GTEST_SKIP() << "the outer test";
     const auto run = freshXServer::runSelf (childVariable, "1280x1024x24", "BareXServerHost.*", 60000);
-    ASSERT_TRUE (run.started) << run.output;
-    ASSERT_TRUE (run.finished);
-    EXPECT_EQ (run.exitCode, 0u) << run.output;
-    EXPECT_TRUE (run.output.contains ("[  PASSED  ] 1 test.")) << run.output;
+    EXPECT_TRUE (freshXServer::passedItsOneTest (run));
 }
 
 TEST (BareXServerHost, OpensThePluginsEditorInAWindowOfItsOwn)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
@@ -42,5 +43,18 @@ namespace freshXServer
         run.finished = child.waitForProcessToFinish (timeoutMs);
         run.exitCode = child.getExitCode();
         return run;
+    }
+
+    /** Success when the inner program started, ended in time with status 0 and passed exactly one
+        test; otherwise a failure that carries the inner program's output. */
+    inline ::testing::AssertionResult passedItsOneTest (const Run& run)
+    {
+        if (! run.started)
+            return ::testing::AssertionFailure() << "did not start: " << run.output;
+        if (! run.finished)
+            return ::testing::AssertionFailure() << "did not finish in time: " << run.output;
+        if (run.exitCode != 0 || ! run.output.contains ("[  PASSED  ] 1 test."))
+            return ::testing::AssertionFailure() << "exit status " << run.exitCode << ": " << run.output;
+        return ::testing::AssertionSuccess();
     }
 }

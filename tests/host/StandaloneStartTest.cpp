@@ -53,10 +53,7 @@ TEST (StandaloneStart, OpensWholeOnALaptopScreenAndSetsHostileSettingsAside)
     if (! juce::File (ODACHRON_STANDALONE).existsAsFile())
         GTEST_SKIP() << "no Standalone in this build (instrumented builds skip it)";
     const auto run = freshXServer::runSelf (childVariable, "1366x768x24", "StandaloneOnALaptopScreen.*");
-    ASSERT_TRUE (run.started) << run.output;
-    ASSERT_TRUE (run.finished);
-    EXPECT_EQ (run.exitCode, 0u) << run.output;
-    EXPECT_TRUE (run.output.contains ("[  PASSED  ] 1 test.")) << run.output;
+    EXPECT_TRUE (freshXServer::passedItsOneTest (run));
 }
 
 TEST (StandaloneOnALaptopScreen, StartsWholeOnScreenWithFreshOrHostileSettings)

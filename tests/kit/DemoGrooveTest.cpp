@@ -1,5 +1,5 @@
-#include "kit/DemoGroove.h"
-#include "kit/KitDefinition.h"
+#include "kit/plugin/DemoGroove.h"
+#include "kit/plugin/KitDefinition.h"
 #include "plugin/MidiFileEvents.h"
 #include "plugin/OfflineHost.h"
 #include "support/InMemoryRender.h"

@@ -1,5 +1,5 @@
 // The kit record that every other part reads: pads, pages and the factory note layout.
-#include "kit/KitDefinition.h"
+#include "kit/plugin/KitDefinition.h"
 #include "plugin/KitProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The parameters as hosts, presets and saved projects see them: IDs, order, ranges and texts.
 #include "common/IdPool.h"
-#include "common/ParameterBuilders.h"
-#include "common/ValueText.h"
+#include "common/plugin/ParameterBuilders.h"
+#include "common/plugin/ValueText.h"
 #include "plugin/KitProcessor.h"
 
 #include <gtest/gtest.h>

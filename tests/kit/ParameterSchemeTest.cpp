@@ -1,6 +1,6 @@
 // The one table of fixed and master parameters, read alike by the layout and the engine: the
 // engine finds every ID it needs in the layout, and the core tests' plain values are the tree's.
-#include "engine/ParameterCache.h"
+#include "engine/parameters/ParameterCache.h"
 #include "kit/KitParameters.h"
 #include "plugin/KitProcessor.h"
 #include "plugin/PlainValue.h"

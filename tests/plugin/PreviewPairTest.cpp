@@ -1,6 +1,6 @@
 // The editor's preview pair through the processor: one rendering into the pair the editor keeps,
 // and renderHit asked for each half, must give what a rendering of its own gives.
-#include "engine/HitRenderer.h"
+#include "engine/render/HitRenderer.h"
 #include "plugin/KitProcessor.h"
 #include "plugin/TreeParameterValues.h"
 #include "support/IdenticalBuffers.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/KitEngine.h"
-#include "engine/ParameterCache.h"
+#include "engine/parameters/ParameterCache.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "common/XmlGuard.h"
+#include "common/files/XmlGuard.h"
 
 #include <gtest/gtest.h>
 

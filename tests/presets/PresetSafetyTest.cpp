@@ -1,6 +1,6 @@
 #include "PresetFixture.h"
-#include "common/StaleTemporaryFiles.h"
-#include "common/TemporaryFileName.h"
+#include "common/files/StaleTemporaryFiles.h"
+#include "common/files/TemporaryFileName.h"
 #include "support/FileSizeLimit.h"
 
 #include <cstdio>

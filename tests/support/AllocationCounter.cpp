@@ -1,5 +1,7 @@
-// Replaces the global allocation functions of this test program. Everything still goes to the
-// C library's allocator; allocations on a thread that holds an AllocationCounter are counted.
+// Counts the allocations made on a thread that holds an AllocationCounter. Under AddressSanitizer
+// the sanitizer's own heap stays in place (so it checks every block) and reports each allocation
+// through its malloc hook; otherwise this test program replaces the global allocation functions,
+// and everything still goes to the C library's allocator.
 #include "AllocationCounter.h"
 
 #include <cerrno>
@@ -16,10 +18,7 @@
 
 #if ODACHRON_UNDER_ADDRESS_SANITIZER
  #include <sanitizer/allocator_interface.h>
-extern "C" void __interceptor_free (void*);
-extern "C" void* __interceptor_realloc (void*, std::size_t);
-#endif
-
+#else
 extern "C"
 {
     void* __libc_malloc (std::size_t);
@@ -27,19 +26,10 @@ extern "C"
     void* __libc_realloc (void*, std::size_t);
     void __libc_free (void*);
 }
+#endif
 
 namespace
 {
-    using MemalignFunction = void* (*) (std::size_t, std::size_t);
-
-    // The C library's own memalign, found past this program's definition. The library's internal
-    // name for it is taken over by AddressSanitizer, whose blocks __libc_free cannot take back.
-    void* libcMemalign (std::size_t alignment, std::size_t size) noexcept
-    {
-        static const auto real = reinterpret_cast<MemalignFunction> (dlsym (RTLD_NEXT, "memalign"));
-        return real (alignment, size);
-    }
-
     thread_local bool counting = false;
     thread_local std::size_t allocations = 0;
     thread_local const void* library = nullptr; // base address, or null for every allocation
@@ -72,20 +62,6 @@ namespace
             ++allocations;
         lookingUp = false;
     }
-
-    void* allocateOrThrow (std::size_t size)
-    {
-        if (void* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-        throw std::bad_alloc();
-    }
-
-    void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
-    {
-        if (void* p = libcMemalign ((std::size_t) alignment, size == 0 ? 1 : size))
-            return p;
-        throw std::bad_alloc();
-    }
 }
 
 AllocationCounter::AllocationCounter()
@@ -113,6 +89,44 @@ AllocationCounter::~AllocationCounter()
 
 std::size_t AllocationCounter::count() const { return allocations; }
 
+#if ODACHRON_UNDER_ADDRESS_SANITIZER
+
+namespace
+{
+    void onSanitizerMalloc (const volatile void*, std::size_t) { noteAllocation(); }
+    void onSanitizerFree (const volatile void*) {}
+
+    [[maybe_unused]] const int sanitizerHooksInstalled = __sanitizer_install_malloc_and_free_hooks (onSanitizerMalloc, onSanitizerFree);
+}
+
+#else
+
+namespace
+{
+    using MemalignFunction = void* (*) (std::size_t, std::size_t);
+
+    // The C library's own memalign, found past this program's definition.
+    void* libcMemalign (std::size_t alignment, std::size_t size) noexcept
+    {
+        static const auto real = reinterpret_cast<MemalignFunction> (dlsym (RTLD_NEXT, "memalign"));
+        return real (alignment, size);
+    }
+
+    void* allocateOrThrow (std::size_t size)
+    {
+        if (void* p = std::malloc (size == 0 ? 1 : size))
+            return p;
+        throw std::bad_alloc();
+    }
+
+    void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
+    {
+        if (void* p = libcMemalign ((std::size_t) alignment, size == 0 ? 1 : size))
+            return p;
+        throw std::bad_alloc();
+    }
+}
+
 extern "C"
 {
     void* malloc (std::size_t size) noexcept { noteAllocation(); return __libc_malloc (size); }
@@ -120,25 +134,9 @@ extern "C"
     void* realloc (void* p, std::size_t size) noexcept
     {
         noteAllocation();
-#if ODACHRON_UNDER_ADDRESS_SANITIZER
-        if (p != nullptr && __sanitizer_get_ownership (p))
-            return __interceptor_realloc (p, size); // a block of the sanitizer's heap, as in free
-#endif
         return __libc_realloc (p, size);
     }
-    void free (void* p) noexcept
-    {
-#if ODACHRON_UNDER_ADDRESS_SANITIZER
-        // Functions the sanitizer intercepts (realpath, strdup, ...) hand out blocks of its own
-        // heap, which the caller then frees here: those go back to the sanitizer.
-        if (p != nullptr && __sanitizer_get_ownership (p))
-        {
-            __interceptor_free (p);
-            return;
-        }
-#endif
-        __libc_free (p);
-    }
+    void free (void* p) noexcept { __libc_free (p); }
     void* memalign (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return libcMemalign (alignment, size); }
     void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept { noteAllocation(); return libcMemalign (alignment, size); }
 
@@ -167,3 +165,5 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+#endif

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TailTrim.h"
+#include "engine/render/TailTrim.h"
 #include "plugin/OfflineHost.h"
 
 /** Renders held whole, for the tests: stems as separate buffers and the trim of a render in

@@ -2,7 +2,7 @@
 
 #include "common/IdPool.h"
 #include "common/ParameterScheme.h"
-#include "engine/ParameterValues.h"
+#include "engine/parameters/ParameterValues.h"
 #include "kit/KitParameters.h"
 
 #include <juce_core/juce_core.h>

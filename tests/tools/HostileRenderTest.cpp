@@ -2,7 +2,7 @@
 // reader and the real tool. New MIDI cases go into tests/fixtures/hostile/midi.
 #include "ToolTestSupport.h"
 
-#include "common/WavFile.h"
+#include "common/files/WavFile.h"
 #include "plugin/MidiFileEvents.h"
 #include "plugin/OfflineHost.h"
 

@@ -1,7 +1,7 @@
 #include "ToolTestSupport.h"
 
-#include "common/AtomicFileWrite.h"
-#include "common/PendingTemporaryFiles.h"
+#include "common/files/AtomicFileWrite.h"
+#include "common/files/PendingTemporaryFiles.h"
 
 #include <csignal>
 #include <sys/wait.h>

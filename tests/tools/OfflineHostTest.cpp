@@ -1,6 +1,6 @@
 #include "ToolTestSupport.h"
 
-#include "common/WavFile.h"
+#include "common/files/WavFile.h"
 #include "plugin/OfflineHost.h"
 #include "support/InMemoryRender.h"
 

@@ -3,7 +3,7 @@
 // running out of memory. Whatever goes wrong, every earlier file stays as it was.
 #include "ToolTestSupport.h"
 
-#include "common/PendingFile.h"
+#include "common/files/PendingFile.h"
 #include "support/FileSizeLimit.h"
 
 #include <sys/stat.h>

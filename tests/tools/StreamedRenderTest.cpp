@@ -2,7 +2,7 @@
 // of a render held whole, trimmed whole and written by JUCE's own writer, as it once was made.
 #include "ToolTestSupport.h"
 
-#include "kit/DemoGroove.h"
+#include "kit/plugin/DemoGroove.h"
 #include "plugin/PresetSelection.h"
 #include "support/InMemoryRender.h"
 

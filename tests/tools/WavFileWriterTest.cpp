@@ -2,7 +2,7 @@
 // RIFF's 4 GB (shown here with a lowered limit), and an end that can be cut and written over.
 #include "ToolTestSupport.h"
 
-#include "common/WavFile.h"
+#include "common/files/WavFile.h"
 
 #include <cmath>
 #include <limits>

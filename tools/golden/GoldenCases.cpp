@@ -1,8 +1,8 @@
 #include "GoldenCases.h"
 
 #include "common/ParameterScheme.h"
-#include "kit/DemoGroove.h"
-#include "kit/KitDefinition.h"
+#include "kit/plugin/DemoGroove.h"
+#include "kit/plugin/KitDefinition.h"
 #include "plugin/OfflineHost.h"
 #include "plugin/PresetSelection.h"
 
@@ -56,9 +56,10 @@ namespace
 
     GoldenCase hitCase (juce::String name, int pad, bool withReverb, const PadSetting* setting, double referenceSeconds)
     {
-        return { std::move (name), 48000.0, referenceSeconds, [pad, withReverb, setting]
+        return { std::move (name), 48000.0, referenceSeconds, [pad, withReverb, setting] (const EngineKernels& kernels)
                  {
                      KitProcessor processor;
+                     processor.useEngineKernels (kernels);
                      if (setting != nullptr)
                          applySetting (processor, pad, *setting);
                      return processor.renderHit (pad, withReverb, 48000.0, hitSeconds);
@@ -68,9 +69,10 @@ namespace
     GoldenCase demoCase (juce::String name, const juce::String& preset, double sampleRate, int blockSize,
                          double referenceSeconds)
     {
-        return { std::move (name), sampleRate, referenceSeconds, [preset, sampleRate, blockSize]
+        return { std::move (name), sampleRate, referenceSeconds, [preset, sampleRate, blockSize] (const EngineKernels& kernels)
                  {
                      KitProcessor processor;
+                     processor.useEngineKernels (kernels);
                      if (const auto error = selectPreset (processor, preset); error.isNotEmpty())
                          throw std::runtime_error (error.toStdString());
                      OfflineRenderSettings settings;
@@ -125,25 +127,19 @@ std::vector<GoldenCase> goldenCases()
     return cases;
 }
 
-juce::AudioBuffer<float> renderGoldenCase (const GoldenCase& goldenCase, VoiceKernelSet set)
+juce::AudioBuffer<float> renderGoldenCase (const GoldenCase& goldenCase, InstructionSet set)
 {
-    struct ForcedSet
-    {
-        explicit ForcedSet (bool sse2) { voiceKernels::forceSse2 (sse2); }
-        ~ForcedSet() { voiceKernels::forceSse2 (false); }
-    };
-    const ForcedSet forced (set == VoiceKernelSet::sse2);
-    return goldenCase.render();
+    return goldenCase.render (engineKernels::forSet (set));
 }
 
-std::vector<VoiceKernelSet> availableKernelSets()
+std::vector<InstructionSet> availableKernelSets()
 {
-    if (voiceKernels::cpuHasAvx2())
-        return { VoiceKernelSet::sse2, VoiceKernelSet::avx2 };
-    return { VoiceKernelSet::sse2 };
+    if (engineKernels::processorHasAvx2())
+        return { InstructionSet::sse2, InstructionSet::avx2 };
+    return { InstructionSet::sse2 };
 }
 
-const char* kernelSetName (VoiceKernelSet set) noexcept
+const char* kernelSetName (InstructionSet set) noexcept
 {
-    return set == VoiceKernelSet::avx2 ? "avx2" : "sse2";
+    return set == InstructionSet::avx2 ? "avx2" : "sse2";
 }

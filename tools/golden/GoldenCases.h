@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/VoiceKernels.h"
+#include "engine/simd/EngineKernels.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -15,7 +15,7 @@ struct GoldenCase
     juce::String name;          // also the reference WAV's file name
     double sampleRate = 48000.0;
     double referenceSeconds = 0.0; // above 0: the first this many seconds are kept as a reference WAV
-    std::function<juce::AudioBuffer<float>()> render;
+    std::function<juce::AudioBuffer<float> (const EngineKernels&)> render; // through engines with these kernels
 };
 
 /** Every pad with and without the reverb at its defaults, three settings per model on the
@@ -23,11 +23,10 @@ struct GoldenCase
     44.1 kHz in odd blocks). */
 std::vector<GoldenCase> goldenCases();
 
-/** Renders a case with the kernels of one instruction set, forced the way the tests force it:
-    process-wide for the time of the rendering, so call from one thread only. */
-juce::AudioBuffer<float> renderGoldenCase (const GoldenCase& goldenCase, VoiceKernelSet set);
+/** Renders a case through a processor whose engines all use the kernels of one instruction set. */
+juce::AudioBuffer<float> renderGoldenCase (const GoldenCase& goldenCase, InstructionSet set);
 
 /** The instruction sets this processor can render: SSE2 always, AVX2 where it has it. */
-std::vector<VoiceKernelSet> availableKernelSets();
+std::vector<InstructionSet> availableKernelSets();
 
-const char* kernelSetName (VoiceKernelSet set) noexcept;
+const char* kernelSetName (InstructionSet set) noexcept;

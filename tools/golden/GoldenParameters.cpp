@@ -1,6 +1,6 @@
 #include "GoldenParameters.h"
 
-#include "common/MasterParameters.h"
+#include "common/plugin/MasterParameters.h"
 #include "plugin/KitProcessor.h"
 #include "plugin/PresetSelection.h"
 

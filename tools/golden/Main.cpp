@@ -10,7 +10,7 @@
 #include "GoldenFixtures.h"
 #include "GoldenParameters.h"
 
-#include "common/WavFile.h"
+#include "common/files/WavFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -38,7 +38,7 @@ namespace
         "                (build/); the hashes of other builds are removed when the sound changed.\n"
         "--write-hashes  records only this build's hashes, after checking the reference WAVs.\n";
 
-    juce::String hashKey (const GoldenCase& c, VoiceKernelSet set)
+    juce::String hashKey (const GoldenCase& c, InstructionSet set)
     {
         return c.name + " " + kernelSetName (set);
     }
@@ -85,7 +85,7 @@ namespace
         int count = 1;
     };
 
-    int check (const juce::File& folder, const std::vector<VoiceKernelSet>& sets, const Selection& selection,
+    int check (const juce::File& folder, const std::vector<InstructionSet>& sets, const Selection& selection,
                const juce::File& failures)
     {
         const auto hashes = hashFileOf (folder);
@@ -178,7 +178,7 @@ namespace
                 soundChanged = soundChanged || ! old || ! old->sameSamples (print);
                 hashes.set (hashKey (c, set), print);
 
-                if (hasReference (c) && set == VoiceKernelSet::sse2)
+                if (hasReference (c) && set == InstructionSet::sse2)
                 {
                     const auto file = referenceOf (folder, c);
                     const auto part = firstSeconds (rendered, c.sampleRate, c.referenceSeconds);
@@ -250,7 +250,7 @@ int main (int argc, char** argv)
                 std::cerr << usage;
                 return 2;
             }
-            const auto set = named == "avx2" ? VoiceKernelSet::avx2 : VoiceKernelSet::sse2;
+            const auto set = named == "avx2" ? InstructionSet::avx2 : InstructionSet::sse2;
             if (std::find (sets.begin(), sets.end(), set) == sets.end())
             {
                 std::cout << "this processor has no " << named << ": skipped\n";

@@ -2,7 +2,7 @@
 #include "NoteChoice.h"
 #include "RenderJob.h"
 
-#include "kit/DemoGroove.h"
+#include "kit/plugin/DemoGroove.h"
 
 #include <iostream>
 

@@ -4,8 +4,8 @@
 #include "PadArgument.h"
 #include "ParameterSettings.h"
 
-#include "common/WavFile.h"
-#include "kit/KitDefinition.h"
+#include "common/files/WavFile.h"
+#include "kit/plugin/KitDefinition.h"
 #include "plugin/KitProcessor.h"
 #include "plugin/PresetSelection.h"
 

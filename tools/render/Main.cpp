@@ -1,6 +1,6 @@
 #include "Commands.h"
 
-#include "common/PendingTemporaryFiles.h"
+#include "common/files/PendingTemporaryFiles.h"
 
 #include <juce_events/juce_events.h>
 

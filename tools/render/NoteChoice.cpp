@@ -1,6 +1,6 @@
 #include "NoteChoice.h"
 
-#include "common/XmlGuard.h"
+#include "common/files/XmlGuard.h"
 
 namespace
 {

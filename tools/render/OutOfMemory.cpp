@@ -5,7 +5,7 @@
 // these wrappers to glibc's own; only a failure does anything else.
 //
 // Sanitizer builds keep their own allocator: it replaces these functions itself.
-#include "common/PendingTemporaryFiles.h"
+#include "common/files/PendingTemporaryFiles.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "OutputChecks.h"
 
-#include "common/PendingFile.h"
+#include "common/files/PendingFile.h"
 
 #include <map>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/KitDefinition.h"
+#include "kit/plugin/KitDefinition.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "CommandLine.h"
 
-#include "common/WavFile.h"
+#include "common/files/WavFile.h"
 #include "plugin/MidiFileEvents.h"
 #include "plugin/OfflineHost.h"
 

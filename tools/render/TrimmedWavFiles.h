@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/WavFile.h"
-#include "engine/TailTrim.h"
+#include "common/files/WavFile.h"
+#include "engine/render/TailTrim.h"
 
 #include <memory>
 

@@ -1,9 +1,0 @@
-#include "engine/Models.h"
-
-void initialiseVoice (Voice& v, int pad, SynthModel model) noexcept
-{
-    v = Voice {};
-    v.pad = pad;
-    v.model = (int32_t) model;
-    v.active = true;
-}

@@ -1,0 +1,60 @@
+// The reverb's all-pass stages and output mix, a vector of samples at a time. This file is
+// compiled once per instruction set: a file that includes it defines REVERB_STAGES_NAMESPACE
+// and REVERB_STAGES_ARCH first. Its helpers have internal linkage, so a baseline caller can
+// never be handed a copy built for a wider instruction set.
+#ifndef REVERB_STAGES_NAMESPACE
+ #error "define REVERB_STAGES_NAMESPACE and REVERB_STAGES_ARCH before including this file"
+#endif
+
+#include "engine/reverb/ReverbVectors.h"
+
+#include <xsimd/xsimd.hpp>
+
+namespace REVERB_STAGES_NAMESPACE
+{
+namespace
+{
+    using Floats = xsimd::batch<float, REVERB_STAGES_ARCH>;
+    constexpr int width = (int) Floats::size;
+
+    // juce::Reverb's normalisation of tiny values: rounds to the grid of 0.1f's last bit.
+    inline Floats undenormalise (Floats x) noexcept { return (x + Floats (0.1f)) - Floats (0.1f); }
+    inline float undenormalise (float x) noexcept { return (x + 0.1f) - 0.1f; }
+}
+
+void allPass (float* line, float* sum, int n) noexcept
+{
+    int i = 0;
+    for (; i + width <= n; i += width)
+    {
+        const Floats buffered = Floats::load_unaligned (line + i), s = Floats::load_unaligned (sum + i);
+        undenormalise (s + buffered * Floats (0.5f)).store_unaligned (line + i);
+        (buffered - s).store_unaligned (sum + i);
+    }
+    for (; i < n; ++i)
+    {
+        const float buffered = line[i];
+        line[i] = undenormalise (sum[i] + (buffered * 0.5f));
+        sum[i] = buffered - sum[i];
+    }
+}
+
+void mix (const float* outLeft, const float* outRight, const float* wet1, const float* wet2, const float* dry,
+          float* left, float* right, int n) noexcept
+{
+    int i = 0;
+    for (; i + width <= n; i += width)
+    {
+        const auto load = [i] (const float* x) { return Floats::load_unaligned (x + i); };
+        const Floats l = load (outLeft), r = load (outRight), w1 = load (wet1), w2 = load (wet2), d = load (dry);
+        (l * w1 + r * w2 + load (left) * d).store_unaligned (left + i);
+        (r * w1 + l * w2 + load (right) * d).store_unaligned (right + i);
+    }
+    for (; i < n; ++i)
+    {
+        const float l = outLeft[i], r = outRight[i];
+        left[i] = l * wet1[i] + r * wet2[i] + left[i] * dry[i];
+        right[i] = r * wet1[i] + l * wet2[i] + right[i] * dry[i];
+    }
+}
+}

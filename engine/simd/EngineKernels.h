@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/reverb/ReverbVectors.h"
+#include "engine/voices/VoiceKernels.h"
+
+/** The instruction sets the engine's kernels are built for: SSE2 runs on every x86-64, AVX2
+    where the processor has it. */
+enum class InstructionSet
+{
+    sse2,
+    avx2
+};
+
+/** x -> tanh (gain x) x 1.25 / sqrt (gain) over n samples in place: the pad chain's drive. */
+using SaturateKernel = void (*) (float* x, int n, float gain) noexcept;
+
+/** Everything an engine computes a vector at a time, for one instruction set: the voices of
+    every model (the Swell's included), the pad chain's saturation and the reverb's stages. An
+    engine renders with one such table, chosen once for the instance, so that all its kernels
+    always come from the same set. */
+struct EngineKernels
+{
+    const char* name;
+    VoiceKernel renderVoices;
+    SaturateKernel saturate;
+    ReverbKernels reverb;
+};
+
+namespace engineKernels
+{
+    /** Whether this processor runs AVX2: the one place that asks it. */
+    bool processorHasAvx2() noexcept;
+
+    /** The kernels built for set; AVX2's fall back to SSE2's where the processor lacks it. */
+    const EngineKernels& forSet (InstructionSet set) noexcept;
+
+    /** The kernels of the widest set this processor runs: what every engine starts with. */
+    const EngineKernels& forThisProcessor() noexcept;
+}
