@@ -2,6 +2,7 @@
 // selected pad or a parameter changed (the pad's hit with the reverb tail and without), and one
 // whole tick when nothing changed.
 #include "editor/KitEditor.h"
+#include "editor/KitEditorWaveView.h"
 #include "plugin/KitProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -19,19 +20,18 @@ namespace
     }
 
     /** The preview as the timer renders it for one pad at its defaults: both hits from one
-        rendering, into the buffers the last preview left. */
+        rendering, into the buffer the last preview left. */
     void editorPreviewPerPad (benchmark::State& state)
     {
         const int pad = (int) state.range (0);
         KitProcessor processor;
-        HitPair preview;
+        HitPreview preview;
         for (auto _ : state)
         {
-            processor.renderHitPair (pad, previewRate, previewMaxSeconds, preview);
-            benchmark::DoNotOptimize (preview.withReverb.getReadPointer (0));
-            benchmark::DoNotOptimize (preview.dry.getReadPointer (0));
+            processor.renderHitPreview (pad, previewRate, previewMaxSeconds, KitEditor::WaveView::shownPerDry, preview);
+            benchmark::DoNotOptimize (preview.start.getReadPointer (0));
         }
-        countLengths (state, processor, pad, preview.withReverb.getNumSamples(), preview.dry.getNumSamples());
+        countLengths (state, processor, pad, preview.withReverbSamples, preview.drySamples);
     }
 
     /** The same pair as two renderHit calls, each into new buffers. */

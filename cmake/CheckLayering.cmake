@@ -1,13 +1,17 @@
 # The "layering" test: cmake -DSOURCE_DIR=<root> -DMANIFEST=<build>/layers.cmake -P CheckLayering.cmake
 #
-# Fails when a file includes upward: a core file including a plugin, presets or editor file, or
-# a JUCE module other than juce_core, juce_audio_basics and juce_graphics (so never juce_gui_*
-# or juce_audio_processors); a plugin file including an editor file. Also fails when a source or
+# A product file's layer is its folder's (cmake/FolderLayers.cmake); a test file's is its test
+# program's (cmake/Tests.cmake). Fails when a file includes upward: a core file including a
+# plugin, presets or editor file, or a JUCE module other than juce_core, juce_audio_basics and
+# juce_graphics (so never juce_gui_* or juce_audio_processors); a plugin file including an
+# editor file. Also fails when a product file lies in a folder of no layer, and when a source or
 # test file, or an included file of ours, is in no source list, so that the explicit lists in
 # cmake/Sources.cmake and cmake/Tests.cmake stay complete.
 #
 # With -DSELF_TEST=ON it instead builds a small tree with known faults in WORK_DIR and passes
 # only when exactly those faults are found.
+
+include("${CMAKE_CURRENT_LIST_DIR}/FolderLayers.cmake")
 
 set(LAYERS core plugin editor top)
 set(CORE_JUCE_MODULES juce_core juce_audio_basics juce_graphics)
@@ -21,7 +25,20 @@ endfunction()
 # Checks every file of the manifest's lists below root; sets <out> to the list of faults.
 function(check_layering root out)
     set(faults)
-    # Which layer each listed file belongs to.
+    # Which layer each listed file belongs to: a product file by its folder, a test file by its
+    # program.
+    foreach(layer IN LISTS LAYERS)
+        set(FILES_${layer} ${TEST_FILES_${layer}})
+    endforeach()
+    foreach(file IN LISTS PRODUCT_FILES)
+        get_filename_component(folder "${file}" DIRECTORY)
+        odachron_layer_of_folder("${folder}" layer)
+        if(layer STREQUAL "")
+            list(APPEND faults "${file}: in ${folder}, a folder of no layer")
+        else()
+            list(APPEND FILES_${layer} "${file}")
+        endif()
+    endforeach()
     foreach(layer IN LISTS LAYERS)
         foreach(file IN LISTS FILES_${layer})
             set(layer_of_${file} ${layer})
@@ -80,9 +97,17 @@ function(check_layering root out)
         endforeach()
     endforeach()
 
-    # Every source and test file is in a list.
-    foreach(folder IN LISTS FOLDERS)
-        file(GLOB_RECURSE found RELATIVE "${root}" "${root}/${folder}/*.cpp" "${root}/${folder}/*.h")
+    # Every source and test file is in a list: below each top folder of the layer table, and
+    # below tests/.
+    set(folders tests)
+    foreach(entry IN LISTS ODACHRON_FOLDER_LAYERS)
+        if(entry MATCHES "^([^=/]+)=")
+            list(APPEND folders "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    foreach(folder IN LISTS folders)
+        file(GLOB_RECURSE found RELATIVE "${root}" "${root}/${folder}/*.cpp" "${root}/${folder}/*.h"
+                                                    "${root}/${folder}/*.inl")
         foreach(file IN LISTS found)
             if(NOT DEFINED layer_of_${file})
                 list(APPEND faults "${file}: in no source list, so it is not built")
@@ -90,6 +115,9 @@ function(check_layering root out)
         endforeach()
     endforeach()
     set(${out} "${faults}" PARENT_SCOPE)
+    foreach(layer IN LISTS LAYERS)
+        set(FILES_${layer} ${FILES_${layer}} PARENT_SCOPE)
+    endforeach()
 endfunction()
 
 if(SELF_TEST)
@@ -97,28 +125,35 @@ if(SELF_TEST)
     file(REMOVE_RECURSE "${root}")
     file(WRITE "${root}/engine/Good.h" "#include <juce_audio_basics/juce_audio_basics.h>\n#include <vector>\n")
     file(WRITE "${root}/engine/Bad.cpp" "#include \"engine/Good.h\"\n#include \"plugin/Proc.h\"\n#include <juce_gui_basics/juce_gui_basics.h>\n")
-    file(WRITE "${root}/plugin/Proc.h" "#include <juce_audio_processors/juce_audio_processors.h>\n#include \"editor/Window.h\"\n")
+    file(WRITE "${root}/engine/Body.inl" "#include \"engine/Good.h\"\n")
+    file(WRITE "${root}/plugin/Proc.h" "#include <juce_audio_processors/juce_audio_processors.h>\n#include \"editor/Window.h\"\n#include \"plugin/view/Panel.h\"\n")
+    file(WRITE "${root}/plugin/view/Panel.h" "#include \"plugin/Proc.h\"\n")
     file(WRITE "${root}/editor/Window.h" "#include \"plugin/Proc.h\"\n#include \"Unlisted.h\"\n")
     file(WRITE "${root}/editor/Unlisted.h" "\n")
-    set(FILES_core engine/Good.h engine/Bad.cpp)
-    set(FILES_plugin plugin/Proc.h)
-    set(FILES_editor editor/Window.h)
-    set(FILES_top)
-    set(FOLDERS engine plugin editor)
+    file(WRITE "${root}/stray/Loose.h" "\n")
+    set(ODACHRON_FOLDER_LAYERS engine=core plugin=plugin plugin/view=editor editor=editor)
+    set(PRODUCT_FILES engine/Good.h engine/Bad.cpp plugin/Proc.h plugin/view/Panel.h editor/Window.h stray/Loose.h)
+    foreach(layer IN LISTS LAYERS)
+        set(TEST_FILES_${layer})
+    endforeach()
     check_layering("${root}" faults)
     set(expected
         "engine/Bad.cpp: core includes plugin/Proc.h of the plugin layer"
         "engine/Bad.cpp: core includes <juce_gui_basics/juce_gui_basics.h>"
         "plugin/Proc.h: plugin includes editor/Window.h of the editor layer"
+        "plugin/Proc.h: plugin includes plugin/view/Panel.h of the editor layer"
         "editor/Window.h: includes editor/Unlisted.h, which is in no source list"
-        "editor/Unlisted.h: in no source list, so it is not built")
+        "editor/Unlisted.h: in no source list, so it is not built"
+        "engine/Body.inl: in no source list, so it is not built"
+        "stray/Loose.h: in stray, a folder of no layer")
     list(SORT faults)
     list(SORT expected)
     if(NOT faults STREQUAL expected)
         string(REPLACE ";" "\n  " found "${faults}")
         message(FATAL_ERROR "The layering check found:\n  ${found}")
     endif()
-    message(STATUS "The layering check finds the five planted faults")
+    list(LENGTH expected count)
+    message(STATUS "The layering check finds the ${count} planted faults")
     return()
 endif()
 

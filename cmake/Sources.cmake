@@ -1,238 +1,299 @@
-# Every source file of the product, by layer. Adding a file is one line in its layer's list;
-# nothing is globbed. The layers depend downwards only (editor -> plugin -> core), which the
-# "layering" test checks (cmake/CheckLayering.cmake).
+# Every source file, folder by folder: adding a file is one line in its folder's list; nothing
+# is globbed. A folder holds the files of one layer, which cmake/FolderLayers.cmake names; the
+# build's lists by layer below come from there, and the "layering" test checks against the same
+# table that every include goes downwards (editor -> plugin -> core) and that no file is left out.
+include(FolderLayers)
 
-# core: the kit's data and the DSP, on plain parameter values. Compiles against juce_core and
-# juce_audio_basics only (the check also allows juce_graphics, for juce::Colour).
-set(ODACHRON_CORE_SOURCES
-    kit/KitTypes.h
-    kit/PadTable.h
-    kit/PadTable.cpp
-    kit/KitParameters.h
-    kit/KitParameters.cpp
-    kit/FactoryPresets.cpp
-    kit/SwellLength.h
-    common/files/AtomicFileWrite.h
-    common/files/AtomicFileWrite.cpp
-    common/files/PendingFile.h
-    common/files/PendingFile.cpp
-    common/files/PendingTemporaryFiles.h
-    common/files/PendingTemporaryFiles.cpp
-    common/files/HomeFolder.h
-    common/files/HomeFolder.cpp
-    common/files/TemporaryFileName.h
-    common/files/TemporaryFileName.cpp
-    common/files/StaleTemporaryFiles.h
-    common/files/StaleTemporaryFiles.cpp
-    common/files/RegularFileRead.h
-    common/files/RegularFileRead.cpp
-    common/files/WavFile.h
-    common/files/WavFile.cpp
-    common/files/XmlGuard.h
-    common/files/XmlGuard.cpp
-    common/IdPool.h
-    common/IdPool.cpp
-    common/ParameterScheme.h
-    engine/EngineOutputs.h
-    engine/FiniteSamples.h
-    engine/render/HitRenderer.h
-    engine/render/HitRenderer.cpp
-    engine/KitEngine.h
-    engine/models/ModelMath.h
-    engine/models/Models.h
-    engine/models/ModelsImpact.cpp
-    engine/models/ModelsStruck.cpp
-    engine/models/ModelsSwell.cpp
-    engine/OdachronEngine.h
-    engine/OdachronEngine.cpp
-    engine/OutputStage.h
-    engine/chain/PadChain.h
-    engine/chain/PadChain.cpp
-    engine/filters/LowPassBlocks.h
-    engine/filters/LowPassBlocks.cpp
-    engine/parameters/MasterValues.h
-    engine/parameters/PadParams.h
-    engine/parameters/PadParams.cpp
-    engine/parameters/ParameterCache.h
-    engine/parameters/ParameterCache.cpp
-    engine/parameters/ParameterValues.h
-    engine/voices/RollState.h
-    engine/voices/RollState.cpp
-    engine/reverb/ReverbSettings.h
-    engine/reverb/SharedReverb.h
-    engine/reverb/SharedReverb.cpp
-    engine/reverb/StereoReverb.h
-    engine/reverb/StereoReverb.cpp
-    engine/reverb/ReverbVectors.h
-    engine/reverb/ReverbStages.inl
-    engine/reverb/ReverbSse2.cpp
-    engine/reverb/ReverbAvx2.cpp
-    engine/filters/Svf.h
-    engine/filters/SvfState.h
-    engine/render/TailTrim.h
-    engine/render/TailTrim.cpp
-    engine/voices/Voice.h
-    engine/voices/InitialiseVoice.cpp
-    engine/voices/VoiceKernels.h
-    engine/voices/VoiceKernelState.h
-    engine/simd/VoiceKernelBasics.inl
-    engine/models/VoiceKernel.inl
-    engine/models/VoiceKernelSse2.cpp
-    engine/models/VoiceKernelAvx2.cpp
-    engine/models/SwellKernel.inl
-    engine/models/SwellKernelSse2.cpp
-    engine/models/SwellKernelAvx2.cpp
-    engine/simd/EngineKernels.h
-    engine/simd/EngineKernels.cpp)
+set(ODACHRON_SOURCE_FOLDERS)
 
-# The one-sample-at-a-time voice rendering, a core-layer library that only the tests and the
-# benchmarks link: the reference the voice kernels are measured against.
-set(ODACHRON_REFERENCE_SOURCES
-    engine/models/reference/ReferenceModels.h
-    engine/models/reference/VoiceParts.h
-    engine/models/reference/ReferenceVoiceRender.cpp
-    engine/models/reference/StruckSample.cpp
-    engine/models/reference/ImpactSample.cpp
-    engine/models/reference/SwellSample.cpp)
+# odachron_folder(<folder> <file>...): the files directly in <folder>.
+macro(odachron_folder folder)
+    list(APPEND ODACHRON_SOURCE_FOLDERS "${folder}")
+    set(ODACHRON_FOLDER_FILES_${folder} ${ARGN})
+endmacro()
 
-# plugin: the processor, note map, state, presets, the parameter layout, the adapter from the
-# parameter tree to the engine, and the kit definition that composes kit, layout and engine.
-set(ODACHRON_PLUGIN_SOURCES
-    kit/plugin/KitDefinition.h
-    kit/plugin/KitDefinition.cpp
-    kit/plugin/DemoGroove.h
-    kit/plugin/DemoGroove.cpp
-    common/plugin/MasterParameters.h
-    common/plugin/MasterParameters.cpp
-    common/plugin/ParameterBuilders.h
-    common/plugin/ParameterBuilders.cpp
-    common/plugin/ParameterLayout.h
-    common/plugin/ParameterLayout.cpp
-    common/plugin/ParameterState.h
-    common/plugin/ParameterState.cpp
-    common/plugin/ValueText.h
-    common/plugin/ValueText.cpp
-    plugin/EditorFactory.h
-    plugin/FiniteParameterGuard.h
-    plugin/FiniteParameterGuard.cpp
-    plugin/FixedPlayHead.h
-    plugin/HostSafety.cpp
-    plugin/KitProcessor.h
-    plugin/KitProcessor.cpp
-    plugin/MidiEvent.h
-    plugin/MidiFileEvents.h
-    plugin/MidiFileEvents.cpp
-    plugin/NoteEntry.h
-    plugin/NoteMap.cpp
-    plugin/OfflineHost.h
-    plugin/OfflineHost.cpp
-    plugin/PlainValue.h
-    plugin/PluginEntry.cpp
-    plugin/PluginState.cpp
-    plugin/PresetSelection.h
-    plugin/PresetSelection.cpp
-    plugin/ProcessBlock.cpp
-    plugin/RenderHit.cpp
-    plugin/StateBlob.h
-    plugin/StateBlob.cpp
-    plugin/TreeParameterValues.h
-    plugin/TreeParameterValues.cpp
-    presets/CurrentPreset.h
-    presets/PresetFileWalk.h
-    presets/PresetFileWalk.cpp
-    presets/PresetManager.h
-    presets/PresetManager.cpp
-    presets/PresetName.h
-    presets/PresetName.cpp)
+# Sets <out> to the files of <folder>, as paths from the root.
+function(odachron_files_in_folder folder out)
+    list(TRANSFORM ODACHRON_FOLDER_FILES_${folder} PREPEND "${folder}/" OUTPUT_VARIABLE files)
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
 
-# editor: the plug-in window, editor/ and the preset bar with its menu.
-set(ODACHRON_EDITOR_SOURCES
-    editor/ControlPage.h
-    editor/ControlPage.cpp
-    editor/DrumLookAndFeel.h
-    editor/DrumLookAndFeel.cpp
-    editor/EditorFactory.cpp
-    editor/EditorZoom.h
-    editor/EditorZoom.cpp
-    editor/Fonts.h
-    editor/Fonts.cpp
-    editor/KitEditor.h
-    editor/KitEditor.cpp
-    editor/KitEditorDragTile.h
-    editor/KitEditorDragTile.cpp
-    editor/KitEditorExport.h
-    editor/KitEditorExport.cpp
-    editor/KitEditorNotesPopup.h
-    editor/KitEditorNotesPopup.cpp
-    editor/KitEditorPad.h
-    editor/KitEditorPad.cpp
-    editor/KitEditorPoll.cpp
-    editor/KitEditorWaveView.h
-    editor/KitEditorWaveView.cpp
-    editor/NoteNames.cpp
-    editor/Palette.h
-    editor/ScaledCallOutBox.h
-    editor/ScaledCallOutBox.cpp
-    editor/StandaloneApp.cpp
-    editor/StandaloneSettings.h
-    editor/StandaloneSettings.cpp
-    editor/ToggleListPopup.h
-    editor/ToggleListPopup.cpp
-    editor/WindowManagerAtoms.h
-    editor/WindowManagerAtoms.cpp
-    editor/WrappedLabel.h
-    editor/WrappedLabel.cpp
-    presets/editor/PresetBar.h
-    presets/editor/PresetBar.cpp
-    presets/editor/PresetDialog.h
-    presets/editor/PresetDialog.cpp
-    presets/editor/PresetMenu.h
-    presets/editor/PresetMenu.cpp)
+# Sets <out> to the files of every folder of <layer>, as paths from the root.
+function(odachron_files_of_layer layer out)
+    set(all)
+    foreach(folder IN LISTS ODACHRON_SOURCE_FOLDERS)
+        odachron_layer_of_folder("${folder}" folder_layer)
+        if(folder_layer STREQUAL layer)
+            odachron_files_in_folder("${folder}" files)
+            list(APPEND all ${files})
+        endif()
+    endforeach()
+    set(${out} ${all} PARENT_SCOPE)
+endfunction()
 
-# Command-line programs and benchmarks, over the plugin layer.
-set(ODACHRON_RENDER_TOOL_SOURCES
-    tools/render/BufferStats.h
-    tools/render/CommandLine.h
-    tools/render/CommandLine.cpp
-    tools/render/Commands.h
-    tools/render/DemoCommand.cpp
-    tools/render/HitCommand.cpp
-    tools/render/ListingCommands.cpp
-    tools/render/Main.cpp
-    tools/render/MidiCommand.cpp
-    tools/render/NoteChoice.h
-    tools/render/NoteChoice.cpp
-    tools/render/OutOfMemory.cpp
-    tools/render/OutputChecks.h
-    tools/render/OutputChecks.cpp
-    tools/render/PadArgument.h
-    tools/render/PadArgument.cpp
-    tools/render/ParameterSettings.h
-    tools/render/ParameterSettings.cpp
-    tools/render/ProgressBar.h
-    tools/render/ProgressBar.cpp
-    tools/render/RenderJob.h
-    tools/render/RenderJob.cpp
-    tools/render/SnapshotCommand.cpp
-    tools/render/TrimmedWavFiles.h
-    tools/render/TrimmedWavFiles.cpp)
+# The kit's data: the pad table, its types and the factory presets.
+odachron_folder(kit
+    FactoryPresets.cpp
+    KitParameters.h
+    KitParameters.cpp
+    KitTypes.h
+    PadTable.h
+    PadTable.cpp)
+
+# The kit definition, which composes the kit's data with the plug-in's parameter layout and
+# the engine factory, and the demo groove written for it.
+odachron_folder(kit/plugin
+    DemoGroove.h
+    DemoGroove.cpp
+    KitDefinition.h
+    KitDefinition.cpp)
+
+# The parameter table and the ID pool.
+odachron_folder(common
+    IdPool.h
+    IdPool.cpp
+    ParameterScheme.h)
+
+# Files written whole or not at all, guarded reads of XML and WAV files.
+odachron_folder(common/files
+    HomeFolder.h
+    HomeFolder.cpp
+    PendingFile.h
+    PendingFile.cpp
+    PendingTemporaryFiles.h
+    PendingTemporaryFiles.cpp
+    RegularFileRead.h
+    RegularFileRead.cpp
+    StaleTemporaryFiles.h
+    StaleTemporaryFiles.cpp
+    TemporaryFileName.h
+    TemporaryFileName.cpp
+    WavFile.h
+    WavFile.cpp
+    XmlGuard.h
+    XmlGuard.cpp)
+
+# The JUCE parameters built from the parameter table, their value texts and saved state.
+odachron_folder(common/plugin
+    MasterParameters.h
+    MasterParameters.cpp
+    ParameterBuilders.h
+    ParameterBuilders.cpp
+    ParameterLayout.h
+    ParameterLayout.cpp
+    ParameterState.h
+    ParameterState.cpp
+    ValueText.h
+    ValueText.cpp)
+
+# The engine interface, the taiko engine and its output stage.
+odachron_folder(engine
+    EngineOutputs.h
+    FiniteSamples.h
+    KitEngine.h
+    OdachronEngine.h
+    OdachronEngine.cpp
+    OutputStage.h)
+
+odachron_folder(engine/parameters
+    MasterValues.h
+    PadParams.h
+    PadParams.cpp
+    ParameterCache.h
+    ParameterCache.cpp
+    ParameterValues.h)
+
+odachron_folder(engine/voices
+    RollState.h
+    RollState.cpp
+    Voice.h
+    VoiceKernels.h
+    VoiceKernelState.h)
+
+odachron_folder(engine/models
+    ModelMath.h
+    Models.h
+    ModelsImpact.cpp
+    ModelsStruck.cpp
+    ModelsSwell.cpp
+    SwellKernel.inl
+    SwellKernelAvx2.cpp
+    SwellKernelSse2.cpp
+    VoiceKernel.inl
+    VoiceKernelAvx2.cpp
+    VoiceKernelSse2.cpp)
+
+# The one-sample-at-a-time voice rendering: a core library that only the tests and the
+# benchmarks link, the reference the voice kernels are measured against.
+odachron_folder(engine/models/reference
+    ImpactSample.cpp
+    ReferenceModels.h
+    ReferenceVoiceRender.cpp
+    StruckSample.cpp
+    SwellSample.cpp
+    VoiceParts.h)
+
+odachron_folder(engine/simd
+    EngineKernels.h
+    EngineKernels.cpp
+    VoiceKernelBasics.inl)
+
+odachron_folder(engine/filters
+    LowPassBlocks.h
+    LowPassBlocks.cpp
+    Svf.h
+    SvfState.h)
+
+odachron_folder(engine/chain
+    PadChain.h
+    PadChain.cpp)
+
+odachron_folder(engine/reverb
+    ReverbAvx2.cpp
+    ReverbSse2.cpp
+    ReverbSettings.h
+    ReverbStages.inl
+    ReverbVectors.h
+    SharedReverb.h
+    SharedReverb.cpp
+    StereoReverb.h
+    StereoReverb.cpp)
+
+odachron_folder(engine/render
+    HitRenderer.h
+    HitRenderer.cpp
+    TailTrim.h
+    TailTrim.cpp)
+
+# The processor, its block processing, note map and state, and the offline host.
+odachron_folder(plugin
+    FiniteParameterGuard.h
+    FiniteParameterGuard.cpp
+    FixedPlayHead.h
+    HostSafety.cpp
+    KitProcessor.h
+    KitProcessor.cpp
+    MidiEvent.h
+    MidiFileEvents.h
+    MidiFileEvents.cpp
+    NoteEntry.h
+    NoteMap.cpp
+    OfflineHost.h
+    OfflineHost.cpp
+    PlainValue.h
+    PluginState.cpp
+    PresetSelection.h
+    PresetSelection.cpp
+    ProcessBlock.cpp
+    RenderHit.cpp
+    TreeParameterValues.h
+    TreeParameterValues.cpp)
+
+# Preset files on disk.
+odachron_folder(presets
+    CurrentPreset.h
+    PresetFileWalk.h
+    PresetFileWalk.cpp
+    PresetManager.h
+    PresetManager.cpp)
+
+# The preset bar, its menu and its dialog.
+odachron_folder(presets/editor
+    PresetBar.h
+    PresetBar.cpp
+    PresetDialog.h
+    PresetDialog.cpp
+    PresetMenu.h
+    PresetMenu.cpp)
+
+# The plug-in window.
+odachron_folder(editor
+    ControlPage.h
+    ControlPage.cpp
+    DrumLookAndFeel.h
+    DrumLookAndFeel.cpp
+    EditorZoom.h
+    EditorZoom.cpp
+    KitEditor.h
+    KitEditor.cpp
+    KitEditorDragTile.h
+    KitEditorDragTile.cpp
+    KitEditorExport.h
+    KitEditorExport.cpp
+    KitEditorNotesPopup.h
+    KitEditorNotesPopup.cpp
+    KitEditorPad.h
+    KitEditorPad.cpp
+    KitEditorPoll.cpp
+    KitEditorWaveView.h
+    KitEditorWaveView.cpp
+    NoteNames.cpp
+    Palette.h
+    ScaledCallOutBox.h
+    ScaledCallOutBox.cpp
+    StandaloneApp.cpp
+    ToggleListPopup.h
+    ToggleListPopup.cpp
+    WindowManagerAtoms.h
+    WindowManagerAtoms.cpp
+    WrappedLabel.h
+    WrappedLabel.cpp)
+
+# The command-line renderer.
+odachron_folder(tools/render
+    BufferStats.h
+    CommandLine.h
+    CommandLine.cpp
+    Commands.h
+    DemoCommand.cpp
+    HitCommand.cpp
+    ListingCommands.cpp
+    Main.cpp
+    MidiCommand.cpp
+    NoteChoice.h
+    NoteChoice.cpp
+    OutOfMemory.cpp
+    OutputChecks.h
+    OutputChecks.cpp
+    PadArgument.h
+    PadArgument.cpp
+    ParameterSettings.h
+    ParameterSettings.cpp
+    ProgressBar.h
+    ProgressBar.cpp
+    RenderJob.h
+    RenderJob.cpp
+    SnapshotCommand.cpp
+    TrimmedWavFiles.h
+    TrimmedWavFiles.cpp)
 
 # The golden renders' checker and writer (tests/fixtures/golden).
-set(ODACHRON_GOLDEN_TOOL_SOURCES
-    tools/golden/GoldenCases.h
-    tools/golden/GoldenCases.cpp
-    tools/golden/GoldenFixtures.h
-    tools/golden/GoldenFixtures.cpp
-    tools/golden/GoldenParameters.h
-    tools/golden/GoldenParameters.cpp
-    tools/golden/Main.cpp)
+odachron_folder(tools/golden
+    GoldenCases.h
+    GoldenCases.cpp
+    GoldenFixtures.h
+    GoldenFixtures.cpp
+    GoldenParameters.h
+    GoldenParameters.cpp
+    Main.cpp)
 
-set(ODACHRON_BENCHMARK_SOURCES
-    bench/CrowdedMidiBenchmark.cpp
-    bench/DemoBenchmark.cpp
-    bench/EditorPreviewBenchmarks.cpp
-    bench/EditorRepaintBenchmark.cpp
-    bench/EngineBenchmarks.cpp)
+# The benchmarks.
+odachron_folder(bench
+    CrowdedMidiBenchmark.cpp
+    DemoBenchmark.cpp
+    EditorPreviewBenchmarks.cpp
+    EditorRepaintBenchmark.cpp
+    EngineBenchmarks.cpp)
 
-# Folders whose every .cpp and .h must be in one of the lists above (checked by "layering").
-set(ODACHRON_LAYER_FOLDERS kit common engine plugin presets editor tools bench)
+# The build's lists. core: the kit's data and the DSP, on plain parameter values, compiled
+# against juce_core and juce_audio_basics only (the check also allows juce_graphics, for
+# juce::Colour), without the reference rendering; plugin and editor: the plug-in's own code; the
+# tools and the benchmarks: a program each.
+odachron_files_of_layer(core ODACHRON_CORE_SOURCES)
+odachron_files_of_layer(plugin ODACHRON_PLUGIN_SOURCES)
+odachron_files_of_layer(editor ODACHRON_EDITOR_SOURCES)
+odachron_files_in_folder(engine/models/reference ODACHRON_REFERENCE_SOURCES)
+list(REMOVE_ITEM ODACHRON_CORE_SOURCES ${ODACHRON_REFERENCE_SOURCES})
+odachron_files_in_folder(tools/render ODACHRON_RENDER_TOOL_SOURCES)
+odachron_files_in_folder(tools/golden ODACHRON_GOLDEN_TOOL_SOURCES)
+odachron_files_in_folder(bench ODACHRON_BENCHMARK_SOURCES)

@@ -103,6 +103,7 @@ odachron_add_test_program(engine LAYER core SOURCES
     engine/EngineRig.h
     engine/ExtremeSettingsTest.cpp
     engine/FastPathTest.cpp
+    engine/HitPreviewTest.cpp
     engine/LivingTest.cpp
     engine/LowPassBlocksTest.cpp
     engine/MembraneReferenceTest.cpp

@@ -1,6 +1,5 @@
 #include "editor/ControlPage.h"
 
-#include "editor/Fonts.h"
 #include "editor/Palette.h"
 
 ControlPage::ControlPage (juce::AudioProcessorValueTreeState& parameterState, Rows pageRows, juce::Colour pageColour)

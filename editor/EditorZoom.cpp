@@ -1,6 +1,6 @@
 #include "editor/EditorZoom.h"
 
-#include "common/files/AtomicFileWrite.h"
+#include "common/files/PendingFile.h"
 #include "common/files/XmlGuard.h"
 
 #include <cmath>

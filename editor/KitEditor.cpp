@@ -3,7 +3,6 @@
 #include "common/plugin/MasterParameters.h"
 #include "common/ParameterScheme.h"
 #include "editor/EditorZoom.h"
-#include "editor/Fonts.h"
 #include "editor/KitEditorDragTile.h"
 #include "editor/KitEditorExport.h"
 #include "editor/KitEditorPad.h"
@@ -318,4 +317,9 @@ void KitEditor::showZoomMenu()
                             if (editor != nullptr && result > 0)
                                 editor->setZoom ((float) result / 100.0f, true);
                         });
+}
+
+juce::AudioProcessorEditor* createKitEditor (KitProcessor& processor)
+{
+    return new KitEditor (processor);
 }

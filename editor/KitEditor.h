@@ -129,7 +129,7 @@ private:
     int lastLearnPad = -2; // the processor's "no learn target" is -1, so the first tick refreshes
     int lastRenderedPad = -1;
     int previewCount = 0;
-    HitPair preview; // the last preview's buffers, which the next one renders into
+    HitPreview preview; // the last preview, whose buffer the next one renders into
     OpenToggleLists outputPopups;
     std::unique_ptr<ShowingWatcher> showingWatcher;
     ZoomButton zoomButton;

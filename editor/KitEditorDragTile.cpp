@@ -1,6 +1,6 @@
 #include "editor/KitEditorDragTile.h"
 
-#include "editor/Fonts.h"
+#include "editor/Palette.h"
 
 namespace
 {

@@ -1,6 +1,5 @@
 #include "editor/KitEditorNotesPopup.h"
 
-#include "editor/Fonts.h"
 #include "editor/Palette.h"
 #include "editor/ScaledCallOutBox.h"
 

@@ -1,6 +1,5 @@
 #include "editor/KitEditorPad.h"
 
-#include "editor/Fonts.h"
 #include "editor/Palette.h"
 
 KitEditor::Pad::Pad (int padIndex, const PadInfo& padInfo, const juce::String& unitNoun,

@@ -153,10 +153,10 @@ void KitEditor::refreshPreview()
     lastParamSignature = signature;
     lastRenderedPad = selectedPad;
 
-    // Both renders in one, into the buffers of the last preview: the hit with its tail, and
+    // Both renders in one, into the buffer of the last preview: the hit with its tail, and
     // without, as two renderHit calls would give them.
-    kitProcessor.renderHitPair (selectedPad, previewRate, previewMaxSeconds, preview);
+    kitProcessor.renderHitPreview (selectedPad, previewRate, previewMaxSeconds, WaveView::shownPerDry, preview);
     const auto& info = kitProcessor.kit.pads[(size_t) selectedPad];
-    waveView->setRendering (preview.withReverb, preview.dry.getNumSamples(), info.name, info.colour);
+    waveView->setPreview (preview, info.name, info.colour);
     ++previewCount;
 }

@@ -1,18 +1,23 @@
 #include "editor/KitEditorWaveView.h"
 
-#include "editor/Fonts.h"
+#include "editor/Palette.h"
 
 #include <cmath>
 
 namespace
 {
-    float peakDecibels (const juce::AudioBuffer<float>& buffer)
+    float largestMagnitude (const juce::AudioBuffer<float>& buffer)
     {
-        if (buffer.hasBeenCleared() || buffer.getNumChannels() == 0)
-            return -100.0f;
+        if (buffer.hasBeenCleared())
+            return 0.0f;
         float peak = 0.0f;
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             peak = juce::jmax (peak, buffer.getMagnitude (ch, 0, buffer.getNumSamples()));
+        return peak;
+    }
+
+    float peakDecibels (float peak)
+    {
         return peak > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (peak)) : -100.0f;
     }
 
@@ -25,31 +30,42 @@ namespace
 void KitEditor::WaveView::setRendering (const juce::AudioBuffer<float>& withTail, int drySamples,
                                         const juce::String& name, juce::Colour colour)
 {
+    show (withTail, withTail.getNumSamples(), drySamples, largestMagnitude (withTail), name, colour);
+}
+
+void KitEditor::WaveView::setPreview (const HitPreview& preview, const juce::String& name, juce::Colour colour)
+{
+    show (preview.start, preview.withReverbSamples, preview.drySamples, preview.peak, name, colour);
+}
+
+void KitEditor::WaveView::show (const juce::AudioBuffer<float>& start, int total, int drySamples, float peak,
+                                const juce::String& name, juce::Colour colour)
+{
     padName = name;
     padColour = colour;
 
-    const int total = withTail.getNumSamples();
-    const int scaledDry = (int) (1.15 * drySamples);
+    const int scaledDry = (int) (shownPerDry * drySamples);
     const int shown = scaledDry < 0 ? 1 : juce::jmin (juce::jmax (total, 1), scaledDry + 1);
     shownSeconds = shown / sampleRate;
     hitMs = drySamples * 1000.0 / sampleRate;
     tailMs = total * 1000.0 / sampleRate;
-    peakDb = peakDecibels (withTail);
+    peakDb = start.getNumChannels() > 0 ? peakDecibels (peak) : -100.0f;
 
     const int n = juce::jmax (1, getWidth() - 24);
     columns.assign ((size_t) n, { 0.0f, 0.0f });
-    const int numChannels = withTail.getNumChannels();
+    const int numChannels = start.getNumChannels();
     if (numChannels > 0)
     {
-        const float* left = withTail.getReadPointer (0);
-        const float* right = withTail.getReadPointer (juce::jmin (1, numChannels - 1));
+        const float* left = start.getReadPointer (0);
+        const float* right = start.getReadPointer (juce::jmin (1, numChannels - 1));
+        const int available = juce::jmin (shown, total, start.getNumSamples());
         for (int i = 0; i < n; ++i)
         {
-            const int start = (int) ((juce::int64) shown * i / n);
-            int end = juce::jmax ((int) ((juce::int64) shown * (i + 1) / n), start + 1);
-            end = juce::jmin (end, shown, total);
+            const int begin = (int) ((juce::int64) shown * i / n);
+            int end = juce::jmax ((int) ((juce::int64) shown * (i + 1) / n), begin + 1);
+            end = juce::jmin (end, available);
             auto& column = columns[(size_t) i];
-            for (int j = start; j < end; ++j)
+            for (int j = begin; j < end; ++j)
             {
                 const float m = (left[j] + right[j]) * 0.5f;
                 column.first = juce::jmin (column.first, m);

@@ -17,3 +17,11 @@ namespace Palette
     inline const juce::Colour pink { 0xffff5e8au };
     inline const juce::Colour cyan { 0xff39c6f4u };
 }
+
+/** The default typeface at height px in the style "Bold" or "Regular" (anything else reads as
+    "Regular"). */
+inline juce::Font makeFont (const juce::String& style, float height)
+{
+    // JUCE 7 has no FontOptions: the style flags of the Font constructor give the same face.
+    return juce::Font (height, style == "Bold" ? juce::Font::bold : juce::Font::plain);
+}

@@ -4,8 +4,8 @@
 // zooms the editor so that the whole window fits the screen it opens on.
 #include "editor/EditorZoom.h"
 #include "editor/KitEditor.h"
-#include "editor/StandaloneSettings.h"
 #include "editor/WindowManagerAtoms.h"
+#include "common/files/XmlGuard.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -15,6 +15,27 @@
 
 namespace
 {
+    /** The Standalone's settings file (JUCE's PropertiesFile, which JUCE parses with its own XML
+        parser, unguarded), checked before JUCE reads it. A file our guarded parse refuses (hostile,
+        broken, too large, not a regular file) is moved aside to the same name with ".broken"
+        added, replacing an older one, so the app starts with its defaults and the user keeps the
+        file. Returns where the file went, or File() when it stayed (missing, or fine). */
+    juce::File setAsideUnreadableSettings (const juce::File& settings)
+    {
+        if (! settings.exists() && ! settings.isSymbolicLink())
+            return {};
+        if (parseGuardedXmlFile (settings) != nullptr)
+            return {};
+
+        const auto brokenFile = settings.getSiblingFile (settings.getFileName() + ".broken");
+        if (brokenFile.isDirectory())
+            brokenFile.deleteRecursively();
+        // rename(2) replaces a file in its way, and moves a link, a FIFO or a folder as it is.
+        if (std::rename (settings.getFullPathName().toRawUTF8(), brokenFile.getFullPathName().toRawUTF8()) != 0)
+            return {};
+        return brokenFile;
+    }
+
     class StandaloneApp : public juce::JUCEApplication
     {
     public:

@@ -4,6 +4,9 @@
 #include "common/ParameterScheme.h"
 #include "kit/PadTable.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace
 {
     KitParameter padParameter (int pad, const PadDefinition& row, const ParamSpec& spec)
@@ -43,4 +46,15 @@ const KitParameter* kitParameter (std::string_view id)
         if (id == parameter.id)
             return &parameter;
     return nullptr;
+}
+
+void checkPresetValue (const PresetValue& value)
+{
+    const auto* parameter = kitParameter (value.paramId);
+    if (parameter == nullptr)
+        throw std::logic_error (std::string ("a preset sets ") + value.paramId + ", which the kit does not have");
+    const auto range = common::rangeOf (*parameter->spec);
+    if (! (value.value >= range.min && value.value <= range.max))
+        throw std::logic_error (std::string ("a preset sets ") + value.paramId + " to " + std::to_string (value.value)
+                                + ", outside its range");
 }

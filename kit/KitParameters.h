@@ -25,3 +25,8 @@ const std::vector<KitParameter>& kitParameters();
 
 /** The kit's parameter with this ID; nullptr when there is none. */
 const KitParameter* kitParameter (std::string_view id);
+
+/** Checks a preset value against the table: a parameter the kit has, a value within its range.
+    Anything else is a fault in the kit's data: it throws std::logic_error, so the kit fails at
+    start-up in every build. */
+void checkPresetValue (const PresetValue& value);

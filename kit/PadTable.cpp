@@ -1,6 +1,7 @@
 #include "kit/PadTable.h"
 
 #include "common/IdPool.h"
+#include "kit/KitParameters.h"
 
 #include <iterator>
 #include <stdexcept>
@@ -122,4 +123,5 @@ void setPadValue (std::vector<PresetValue>& values, const char* padId, int kind,
     if (pad < 0 || juce::String (padTable()[(size_t) pad].id) != padId)
         throw std::logic_error (std::string ("no pad with the id ") + padId);
     values.push_back ({ common::internId (juce::String (padId) + kindNames[(size_t) kind]), value });
+    checkPresetValue (values.back());
 }

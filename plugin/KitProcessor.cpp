@@ -1,7 +1,6 @@
 #include "plugin/KitProcessor.h"
 
 #include "common/ParameterScheme.h"
-#include "plugin/EditorFactory.h"
 
 namespace
 {
@@ -152,4 +151,9 @@ std::atomic<float>* KitProcessor::rawParameterPointer (const char* id)
     static std::atomic<float> missing { 0.0f };
     auto* value = valueTreeState.getRawParameterValue (id);
     return value != nullptr ? value : &missing;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KitProcessor();
 }

@@ -89,10 +89,10 @@ public:
     /** One hit of one pad rendered offline with a fresh, fixed-seed engine. Message thread. */
     juce::AudioBuffer<float> renderHit (int pad, bool withReverb, double sampleRate, double maxSeconds);
 
-    /** Both hits of the preview pair (with the reverb, and without) from one rendering, into
-        buffers the caller keeps from one preview to the next, so that only the first allocates;
-        each sample for sample what renderHit gives. Message thread. */
-    void renderHitPair (int pad, double sampleRate, double maxSeconds, HitPair& into);
+    /** What the wave view shows of a hit (see HitPreview) from one rendering, into a preview the
+        caller keeps from one to the next, so that only the first allocates; each figure and
+        sample what two renderHit calls give. Message thread. */
+    void renderHitPreview (int pad, double sampleRate, double maxSeconds, double shownPerDry, HitPreview& into);
 
     int numPads() const noexcept { return (int) kit.pads.size(); }
 
@@ -176,3 +176,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitProcessor)
 };
+
+/** The plug-in window for processor; defined by the editor, so the processor needn't see it. */
+juce::AudioProcessorEditor* createKitEditor (KitProcessor& processor);

@@ -1,6 +1,6 @@
 #include "plugin/MidiFileEvents.h"
 
-#include "common/files/AtomicFileWrite.h"
+#include "common/files/PendingFile.h"
 #include "common/files/RegularFileRead.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 #include "engine/render/HitRenderer.h"
 #include "plugin/TreeParameterValues.h"
 
-void KitProcessor::renderHitPair (int pad, double sampleRate, double maxSeconds, HitPair& into)
+void KitProcessor::renderHitPreview (int pad, double sampleRate, double maxSeconds, double shownPerDry, HitPreview& into)
 {
     const TreeParameterValues values { valueTreeState };
-    ::renderHitPair (*makeEngine (kOfflineSeed), values, pad, sampleRate, maxSeconds, into);
+    ::renderHitPreview (*makeEngine (kOfflineSeed), values, pad, sampleRate, maxSeconds, shownPerDry, into);
 }
 
 juce::AudioBuffer<float> KitProcessor::renderHit (int pad, bool withReverb, double sampleRate, double maxSeconds)

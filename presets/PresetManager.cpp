@@ -1,12 +1,28 @@
 #include "presets/PresetManager.h"
 
-#include "common/files/AtomicFileWrite.h"
+#include "common/files/PendingFile.h"
 #include "common/files/HomeFolder.h"
 #include "common/plugin/ParameterState.h"
 #include "common/files/StaleTemporaryFiles.h"
 #include "common/files/XmlGuard.h"
 #include "presets/PresetFileWalk.h"
-#include "presets/PresetName.h"
+
+namespace
+{
+    /** The file a preset name stands for below the presets folder, or an empty juce::File when the
+        name is empty, has an empty file part ("User/"), is absolute ("/", "~") or has a ".." part:
+        such names would reach outside it or name no file. */
+    juce::File presetFileFor (const juce::File& presetsFolder, const juce::String& name, const juce::String& extension)
+    {
+        if (name.isEmpty() || name.endsWithChar ('/') || juce::File::isAbsolutePath (name))
+            return {};
+        if (juce::StringArray::fromTokens (name, "/", "").contains (".."))
+            return {};
+
+        const auto file = presetsFolder.getChildFile (name + extension);
+        return file.isAChildOf (presetsFolder) ? file : juce::File();
+    }
+}
 
 PresetManager::PresetManager (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s,
                               const juce::String& product, const juce::String& ext)

@@ -268,3 +268,16 @@ bool commitAll (const std::vector<PendingFile*>& files, juce::String& error)
     dropBackups();
     return true;
 }
+
+bool writeFileAtomically (const juce::File& target, const void* data, size_t size)
+{
+    PendingFile file (target);
+    return file.create() && file.write (data, size) && file.finish() && file.commit();
+}
+
+bool writeXmlAtomically (const juce::XmlElement& xml, const juce::File& target)
+{
+    juce::MemoryOutputStream document;
+    xml.writeTo (document, {});
+    return writeFileAtomically (target, document.getData(), document.getDataSize());
+}

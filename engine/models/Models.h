@@ -30,4 +30,10 @@ float setUpImpact (Voice& v, const PadParams& p, const HitShape& hit, const Mode
 float setUpSwell (Voice& v, const PadParams& p, const HitShape& hit, const ModelContext& context);
 
 /** Resets every field of a voice for a new hit of pad with model. */
-void initialiseVoice (Voice& v, int pad, SynthModel model) noexcept;
+inline void initialiseVoice (Voice& v, int pad, SynthModel model) noexcept
+{
+    v = Voice {};
+    v.pad = pad;
+    v.model = model;
+    v.active = true;
+}

@@ -2,7 +2,7 @@
 // reversed, starting with the boom while the riser falls away).
 #include "engine/models/Models.h"
 #include "engine/models/ModelMath.h"
-#include "kit/SwellLength.h"
+#include "kit/PadTable.h"
 
 using namespace modelMath;
 

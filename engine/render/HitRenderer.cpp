@@ -5,8 +5,11 @@
 #include "engine/render/TailTrim.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+
+#include <xmmintrin.h>
 
 namespace
 {
@@ -98,24 +101,128 @@ juce::AudioBuffer<float> renderSingleHit (KitEngine& engine, const ParameterValu
     return buffer;
 }
 
-HitPair renderHitPair (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate, double maxSeconds)
+namespace
 {
-    HitPair pair;
-    renderHitPair (engine, values, pad, sampleRate, maxSeconds, pair);
-    return pair;
+    /** The largest magnitude of n samples, none of them NaN (the output stage turns those into silence). */
+    float largestMagnitude (const float* x, int n) noexcept
+    {
+        const __m128 sign = _mm_set1_ps (-0.0f);
+        __m128 largest = _mm_setzero_ps();
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            largest = _mm_max_ps (largest, _mm_andnot_ps (sign, _mm_loadu_ps (x + i)));
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, largest);
+        float peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+        for (; i < n; ++i)
+            peak = std::max (peak, std::abs (x[i]));
+        return peak;
+    }
+
+    /** The loudest sample of the trimmed, faded hit with its reverb, worked out from the blocks
+        as they pass: every block's peak and the last two blocks themselves. Behind the last
+        audible sample (above 1e-4) come only quieter ones, and the trim keeps 10 ms after it,
+        more than the 64 samples the fade takes: so when the trim cuts the rendering short the
+        peak is the loudest sample rendered; when it keeps everything, the fade falls on the
+        last two blocks, which are at hand. */
+    class PreviewPeak
+    {
+    public:
+        /** Makes room for the next block, which newestChannel then holds. */
+        void nextBlock (int frames) noexcept
+        {
+            auto& older = blocks[(size_t) (count % 2)];
+            if (count >= 2)
+                peakBefore = std::max (peakBefore, older.peak);
+            older.frames = frames;
+            ++count;
+        }
+
+        /** Takes the newest block's peak, once it holds its final samples. */
+        void measure (int frames) noexcept
+        {
+            auto& block = newest();
+            block.peak = std::max (largestMagnitude (block.samples[0].data(), frames), largestMagnitude (block.samples[1].data(), frames));
+        }
+
+        float* newestChannel (int channel) noexcept { return newest().samples[(size_t) channel].data(); }
+
+        /** The peak of the rendering trimmed to length and faded, where length is more than
+            the 64 faded samples and at least the trim's 10 ms. */
+        float peakAfterTrim (juce::int64 length, juce::int64 rendered) const noexcept
+        {
+            const auto& last = newest();
+            const auto& before = blocks[(size_t) (count % 2)];
+            float peak = count >= 2 ? std::max (peakBefore, before.peak) : peakBefore;
+            if (length < rendered)
+                return std::max (peak, last.peak);
+
+            // The last 64 samples are faded: the two blocks sample by sample.
+            constexpr int faded = 64;
+            peak = peakBefore;
+            const juce::int64 fadeStart = rendered - faded;
+            juce::int64 first = rendered - last.frames - (count >= 2 ? before.frames : 0);
+            for (const Block* block : { count >= 2 ? &before : nullptr, &last })
+            {
+                if (block == nullptr)
+                    continue;
+                for (int i = 0; i < block->frames; ++i)
+                {
+                    const auto j = first + i;
+                    const float scale = j < fadeStart ? 1.0f : 1.0f - (float) (j - fadeStart) / (float) faded;
+                    for (const auto& channel : block->samples)
+                        peak = std::max (peak, std::abs (channel[(size_t) i] * scale));
+                }
+                first += block->frames;
+            }
+            return peak;
+        }
+
+    private:
+        struct Block
+        {
+            std::array<std::array<float, renderChunk>, 2> samples;
+            int frames = 0;
+            float peak = 0.0f;
+        };
+
+        const Block& newest() const noexcept { return blocks[(size_t) ((count + 1) % 2)]; }
+        Block& newest() noexcept { return blocks[(size_t) ((count + 1) % 2)]; }
+
+        std::array<Block, 2> blocks;
+        int count = 0;
+        float peakBefore = 0.0f; // over every block but the last two
+    };
+
+    /** Copies frames from pos of a block into start, as far as start keeps them. */
+    void keepStart (juce::AudioBuffer<float>& start, int kept, int pos, const float* left, const float* right, int frames)
+    {
+        const int n = std::min (frames, kept - pos);
+        if (n <= 0)
+            return;
+        juce::FloatVectorOperations::copy (start.getWritePointer (0, pos), left, n);
+        juce::FloatVectorOperations::copy (start.getWritePointer (1, pos), right, n);
+    }
 }
 
-void renderHitPair (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate, double maxSeconds,
-                    HitPair& pair)
+void renderHitPreview (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate,
+                       double maxSeconds, double shownPerDry, HitPreview& preview)
 {
     startHit (engine, values, pad, true, sampleRate);
-    const float outputDb = outputLevel (engine);
+    const float gain = outputStage::decibelsToGain (outputLevel (engine));
 
-    // Sized without clearing and, where the buffers already hold as much, without allocating:
-    // every chunk is cleared before it renders, and only those are kept.
     const int length = lengthInSamples (maxSeconds, sampleRate);
-    pair.withReverb.setSize (2, length, false, false, true);
-    pair.dry.setSize (2, length, false, false, true);
+    // Sized without clearing and, where the buffer already holds as much, without allocating:
+    // only the frames kept are ever written.
+    preview.start.setSize (2, length, false, false, true);
+    tailTrim::Streaming withReverbTrim (2, sampleRate, false), dryTrim (2, sampleRate, false);
+    const int trimKeep = (int) (0.01 * sampleRate) + 1;
+    // Below 64 samples of trim the fade could reach an audible sample: keep everything then.
+    const int leastKept = trimKeep > 64 ? trimKeep : length;
+    int kept = length; // until the dry hit's length is known
+
+    PreviewPeak peak;
+    alignas (16) float dryLeft[renderChunk], dryRight[renderChunk];
     const int minimum = (int) (0.02 * sampleRate);
     int pos = 0;
     int dryRendered = -1;
@@ -123,10 +230,9 @@ void renderHitPair (KitEngine& engine, const ParameterValues& values, int pad, d
     while (pos < length)
     {
         const int chunk = std::min (length - pos, renderChunk);
-        float* wetLeft = pair.withReverb.getWritePointer (0, pos);
-        float* wetRight = pair.withReverb.getWritePointer (1, pos);
-        float* dryLeft = pair.dry.getWritePointer (0, pos);
-        float* dryRight = pair.dry.getWritePointer (1, pos);
+        peak.nextBlock (chunk);
+        float* wetLeft = peak.newestChannel (0);
+        float* wetRight = peak.newestChannel (1);
         for (float* channel : { wetLeft, wetRight, dryLeft, dryRight })
             juce::FloatVectorOperations::clear (channel, chunk);
 
@@ -138,15 +244,50 @@ void renderHitPair (KitEngine& engine, const ParameterValues& values, int pad, d
         juce::FloatVectorOperations::add (wetRight, dryRight, chunk);
         active = engine.isActive();
         const bool dryActive = activeWithoutReverb (engine);
+
+        if (dryRendered < 0)
+        {
+            outputStage::applyGainAndClip (dryLeft, chunk, gain);
+            outputStage::applyGainAndClip (dryRight, chunk, gain);
+            const float* dry[] { dryLeft, dryRight };
+            dryTrim.add (dry, chunk);
+        }
+        outputStage::applyGainAndClip (wetLeft, chunk, gain);
+        outputStage::applyGainAndClip (wetRight, chunk, gain);
+        const float* wet[] { wetLeft, wetRight };
+        withReverbTrim.add (wet, chunk);
+        peak.measure (chunk);
+        keepStart (preview.start, kept, pos, wetLeft, wetRight, chunk);
+
         pos += chunk;
         if (dryRendered < 0 && ! (dryActive || pos <= minimum))
+        {
             dryRendered = pos;
+            const double shown = std::max (0.0, shownPerDry) * dryRendered;
+            kept = std::max ((int) std::min (shown + 1.0, (double) length), std::min (leastKept, length));
+        }
         if (! (active || pos <= minimum) && dryRendered >= 0)
             break;
     }
-    if (dryRendered < 0)
-        dryRendered = pos;
 
-    finishHit (pair.withReverb, pos, outputDb, sampleRate);
-    finishHit (pair.dry, dryRendered, outputDb, sampleRate);
+    const int withReverbLength = (int) withReverbTrim.length();
+    const int stored = std::min ({ kept, pos, withReverbLength });
+    preview.withReverbSamples = withReverbLength;
+    preview.drySamples = (int) dryTrim.length();
+    preview.start.setSize (2, stored, true, false, true);
+
+    // The fade of the last 64 samples, where it reaches into the kept start.
+    const int faded = std::min (withReverbLength, 64);
+    const int fadeStart = withReverbLength - faded;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        float* samples = preview.start.getWritePointer (ch);
+        for (int j = fadeStart; j < stored; ++j)
+            samples[j] *= 1.0f - (float) (j - fadeStart) / (float) faded;
+    }
+
+    preview.peak = withReverbLength <= stored
+                       ? std::max (largestMagnitude (preview.start.getReadPointer (0), stored),
+                                   largestMagnitude (preview.start.getReadPointer (1), stored))
+                       : peak.peakAfterTrim (withReverbLength, pos);
 }

@@ -11,23 +11,28 @@
 juce::AudioBuffer<float> renderSingleHit (KitEngine& engine, const ParameterValues& values,
                                           int pad, bool withReverb, double sampleRate, double maxSeconds);
 
-/** The editor's preview pair from one rendering: the hit with its reverb, and the same hit
-    without, each sample for sample what renderSingleHit gives with and without the reverb (the
-    voices and the pad's chain do not depend on the reverb; the dry pair stops where a rendering
-    without the reverb would). */
-struct HitPair
+/** What the editor's wave view shows of a hit, from one rendering: the start of the hit with
+    its reverb, that hit's length and loudest sample, and the length of the hit without the
+    reverb, each what renderSingleHit gives with and without the reverb (the voices and the pad's
+    chain do not depend on the reverb; the dry hit stops where a rendering without the reverb
+    would). Of the hit with its reverb only the start that the view draws is kept: the rest of
+    the tail is rendered, measured and let go a block at a time. */
+struct HitPreview
 {
-    juce::AudioBuffer<float> withReverb;
-    juce::AudioBuffer<float> dry;
+    /** The first frames of the hit with its reverb, sample for sample: at least
+        min (withReverbSamples, int (shownPerDry x drySamples) + 1) of them, at most all. */
+    juce::AudioBuffer<float> start;
+    int withReverbSamples = 0;
+    int drySamples = 0;
+    float peak = 0.0f; // the largest magnitude of any sample of the hit with its reverb
 };
 
-HitPair renderHitPair (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate, double maxSeconds);
-
-/** The same pair rendered into pair's buffers, whose memory it reuses where they are large
-    enough: what a caller that renders pair after pair keeps, so that only its first rendering
-    allocates (and touches fresh memory). */
-void renderHitPair (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate, double maxSeconds,
-                    HitPair& pair);
+/** Renders the preview of pad's hit into preview, whose buffer's memory it reuses where it is
+    large enough: a caller that renders preview after preview allocates only for the first.
+    shownPerDry (0 or more) tells how much of the start to keep: that many times the dry hit's
+    length. */
+void renderHitPreview (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate,
+                       double maxSeconds, double shownPerDry, HitPreview& preview);
 
 /** The seed of every offline rendering. */
 constexpr juce::int64 kOfflineSeed = 24301;

@@ -89,9 +89,15 @@ namespace tailTrim
         if (from == 0)
             peakBeforeWindow = 0.0f;
 
-        for (auto j = std::max (start, start + frames - fadeFrames); j < start + frames; ++j)
+        // The block's last frames into the ring, in at most two runs per channel.
+        for (auto j = std::max (start, start + frames - fadeFrames); j < start + frames;)
+        {
+            const int at = (int) (j % fadeFrames);
+            const int run = (int) std::min ((juce::int64) (fadeFrames - at), start + frames - j);
             for (int ch = 0; ch < channels; ++ch)
-                recent.setSample (ch, (int) (j % fadeFrames), source[ch][j - start]);
+                std::copy_n (source[ch] + (j - start), run, recent.getWritePointer (ch) + at);
+            j += run;
+        }
         total += frames;
     }
 

@@ -1,5 +1,5 @@
 // What every voice kernel file shares: the vector types for the instruction set it is built
-// for, the random generator and the filter step (engine/Svf.h). Included once per instruction
+// for, the random generator and the filter step (engine/filters/Svf.h). Included once per instruction
 // set, after VOICE_KERNEL_NAMESPACE and VOICE_KERNEL_ARCH are defined; everything here has internal
 // linkage and calls only C library functions and out-of-line code built for the baseline, so
 // the linker can never hand a baseline caller a copy built for a wider instruction set.

@@ -1,7 +1,7 @@
 #include "kit/plugin/DemoGroove.h"
 
 #include "kit/plugin/KitDefinition.h"
-#include "kit/SwellLength.h"
+#include "kit/PadTable.h"
 
 #include <algorithm>
 

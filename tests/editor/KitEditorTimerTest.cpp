@@ -166,6 +166,34 @@ TEST_F (KitEditorTimer, APreviewIsRenderedOnlyWhenTheParametersOrTheSelectionCha
     EXPECT_EQ (rig.editor->getWaveView().columns.size(), (size_t) (1100 - 40 - 24));
 }
 
+TEST_F (KitEditorTimer, ThePreviewShowsWhatTheHitRenderedWithAndWithoutItsReverbShows)
+{
+    // Also where the output clips and where a gate shortens the tail.
+    for (const auto& [id, value] : { std::pair { "output", 0.0f }, std::pair { "output", 6.0f }, std::pair { "reverbGate", 120.0f } })
+    {
+        setParameter (rig.processor, id, value);
+        for (int pad = 0; pad < rig.editor->getNumPads(); ++pad)
+        {
+            rig.editor->selectPad (pad);
+            rig.tick();
+            const auto& shown = rig.editor->getWaveView();
+            KitEditor::WaveView expected;
+            expected.setSize (shown.getWidth(), shown.getHeight());
+            const auto withTail = rig.processor.renderHit (pad, true, 44100.0, 10.0);
+            const auto dry = rig.processor.renderHit (pad, false, 44100.0, 10.0);
+            expected.setRendering (withTail, dry.getNumSamples(), shown.padName, shown.padColour);
+
+            const auto where = juce::String (id) + " " + juce::String (value) + ", pad " + juce::String (pad);
+            EXPECT_EQ (shown.columns, expected.columns) << where;
+            EXPECT_EQ (shown.shownSeconds, expected.shownSeconds) << where;
+            EXPECT_EQ (shown.hitMs, expected.hitMs) << where;
+            EXPECT_EQ (shown.tailMs, expected.tailMs) << where;
+            EXPECT_EQ (shown.peakDb, expected.peakDb) << where;
+            EXPECT_EQ (shown.infoText(), expected.infoText()) << where;
+        }
+    }
+}
+
 TEST_F (KitEditorTimer, SelectingAPadOutsideTheKitChangesNothing)
 {
     rig.editor->selectPad (3);

@@ -100,27 +100,3 @@ TEST (RenderHit, TinyLimitsGiveAnEmptyBuffer)
     }
 }
 
-TEST (RenderHit, ThePreviewPairIsTwoSingleRenderingsBitForBit)
-{
-    // Also into one pair kept from rendering to rendering, as the editor keeps it: after longer
-    // and after shorter renderings, nothing of an earlier one shows.
-    PlainParameterValues values;
-    setParameter (values, "ensemblePlayers", 6);
-    setParameter (values, "reverbGate", 120);
-    HitPair kept;
-    for (int pad = kEnginePads - 1; pad >= 0; --pad)
-        for (const double seconds : { 10.0, 0.5 }) // rung out, and cut at the limit
-        {
-            const auto withReverb = renderHit (values, pad, true, sr, seconds);
-            const auto dry = renderHit (values, pad, false, sr, seconds);
-            OdachronEngine engine (kOfflineSeed), another (kOfflineSeed);
-            const auto pair = renderHitPair (engine, values, pad, sr, seconds);
-            renderHitPair (another, values, pad, sr, seconds, kept);
-            for (const HitPair* rendered : { &pair, static_cast<const HitPair*> (&kept) })
-            {
-                const char* which = rendered == &kept ? " (kept pair)" : "";
-                EXPECT_TRUE (identical (rendered->withReverb, withReverb)) << "pad " << pad << ", " << seconds << " s" << which;
-                EXPECT_TRUE (identical (rendered->dry, dry)) << "pad " << pad << ", " << seconds << " s" << which;
-            }
-        }
-}

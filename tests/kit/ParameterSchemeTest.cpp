@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <set>
 
 namespace
@@ -142,4 +143,29 @@ TEST (ParameterScheme, PlainValuesAreTheParameterTreesValues)
             EXPECT_TRUE (sameBits (raw->load(), mine.raw.load())) << id << " normalised " << normalised;
         }
     }
+}
+
+// The factory presets are written against the same table: a value for a parameter the kit lacks
+// (a kind the pad does not have) or outside its range stops the kit from starting, instead of
+// a preset that silently sets nothing or is clamped when it loads.
+TEST (ParameterScheme, PresetValuesAreCheckedAgainstTheTable)
+{
+    std::vector<PresetValue> values;
+    EXPECT_NO_THROW (setPadValue (values, "impact", Kind::metal, 65));
+    EXPECT_NO_THROW (setPadValue (values, "swell", Kind::length, 4));
+    EXPECT_NO_THROW (checkPresetValue ({ "reverbGate", 600 }));
+
+    struct Case { const char* pad; int kind; float value; };
+    for (const auto& c : { Case { "odaiko", Kind::metal, 50 }, Case { "kachi", Kind::body, 500 },
+                           Case { "impact", Kind::players, 2 }, Case { "nowhere", Kind::tune, 50 },
+                           Case { "odaiko", Kind::tune, 500 }, Case { "swell", Kind::length, 5 },
+                           Case { "nagado", Kind::pan, -101 }, Case { "okedo", Kind::drive, std::nanf ("") } })
+        EXPECT_THROW (setPadValue (values, c.pad, c.kind, c.value), std::logic_error) << c.pad << " " << kindNames[(size_t) c.kind];
+    for (const PresetValue bad : { PresetValue { "reverbSize", 101 }, PresetValue { "reverbTone", 0 },
+                                   PresetValue { "output", -30 } })
+        EXPECT_THROW (checkPresetValue (bad), std::logic_error) << bad.paramId;
+
+    for (const auto& preset : makeFactoryPresets())
+        for (const auto& value : preset.values)
+            EXPECT_NO_THROW (checkPresetValue (value)) << preset.name;
 }

@@ -1,4 +1,4 @@
-// The editor's preview pair through the processor: one rendering into the pair the editor keeps,
+// The editor's preview through the processor: one rendering into the preview the editor keeps,
 // and renderHit asked for each half, must give what a rendering of its own gives.
 #include "engine/render/HitRenderer.h"
 #include "plugin/KitProcessor.h"
@@ -48,15 +48,20 @@ TEST (PreviewPair, ADryRequestForAnotherHitOrAfterAParameterMovedRendersAfresh)
     EXPECT_TRUE (identical (processor.renderHit (nagado, false, sr, 10.0), first)) << "taken once, then rendered";
 }
 
-TEST (PreviewPair, ThePairTheEditorKeepsHoldsBothRenderingsForEveryPad)
+TEST (PreviewPair, ThePreviewTheEditorKeepsHoldsWhatBothRenderingsGiveForEveryPad)
 {
     KitProcessor processor;
     setParameter (processor, "ensemblePlayers", 6);
-    HitPair kept;
+    HitPreview kept;
     for (int pad = 0; pad < processor.numPads(); ++pad)
     {
-        processor.renderHitPair (pad, sr, 10.0, kept);
-        EXPECT_TRUE (identical (kept.withReverb, renderedAlone (processor, pad, true))) << "pad " << pad;
-        EXPECT_TRUE (identical (kept.dry, renderedAlone (processor, pad, false))) << "pad " << pad;
+        processor.renderHitPreview (pad, sr, 10.0, 1.15, kept);
+        const auto withReverb = renderedAlone (processor, pad, true);
+        EXPECT_EQ (kept.withReverbSamples, withReverb.getNumSamples()) << "pad " << pad;
+        EXPECT_EQ (kept.drySamples, renderedAlone (processor, pad, false).getNumSamples()) << "pad " << pad;
+        juce::AudioBuffer<float> start (2, kept.start.getNumSamples());
+        for (int ch = 0; ch < 2; ++ch)
+            start.copyFrom (ch, 0, withReverb, ch, 0, start.getNumSamples());
+        EXPECT_TRUE (identical (kept.start, start)) << "pad " << pad;
     }
 }

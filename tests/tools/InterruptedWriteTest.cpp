@@ -1,6 +1,6 @@
 #include "ToolTestSupport.h"
 
-#include "common/files/AtomicFileWrite.h"
+#include "common/files/PendingFile.h"
 #include "common/files/PendingTemporaryFiles.h"
 
 #include <csignal>

@@ -3,7 +3,7 @@
 #include "NoteChoice.h"
 #include "PadArgument.h"
 
-#include "common/files/AtomicFileWrite.h"
+#include "common/files/PendingFile.h"
 #include "editor/KitEditor.h"
 #include "plugin/PresetSelection.h"
 

@@ -1,8 +1,0 @@
-#include "plugin/EditorFactory.h"
-
-#include "editor/KitEditor.h"
-
-juce::AudioProcessorEditor* createKitEditor (KitProcessor& processor)
-{
-    return new KitEditor (processor);
-}

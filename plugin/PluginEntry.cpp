@@ -1,6 +1,0 @@
-#include "plugin/KitProcessor.h"
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new KitProcessor();
-}
