@@ -4,9 +4,11 @@
 # program's (cmake/Tests.cmake). Fails when a file includes upward: a core file including a
 # plugin, presets or editor file, or a JUCE module other than juce_core, juce_audio_basics and
 # juce_graphics (so never juce_gui_* or juce_audio_processors); a plugin file including an
-# editor file. Also fails when a product file lies in a folder of no layer, and when a source or
-# test file, or an included file of ours, is in no source list, so that the explicit lists in
-# cmake/Sources.cmake and cmake/Tests.cmake stay complete.
+# editor file. Fails when an instruction-set body (.inl) is included by anything but an
+# <Name>Sse2.cpp, an <Name>Avx2.cpp or another body. Also fails when a product file lies in a
+# folder of no layer, and when a source or test file, or an included file of ours, is in no
+# source list, so that the explicit lists in cmake/Sources.cmake and cmake/Tests.cmake stay
+# complete.
 #
 # With -DSELF_TEST=ON it instead builds a small tree with known faults in WORK_DIR and passes
 # only when exactly those faults are found.
@@ -92,6 +94,9 @@ function(check_layering root out)
                     if(target_rank GREATER rank)
                         list(APPEND faults "${file}: ${layer} includes ${target} of the ${layer_of_${target}} layer")
                     endif()
+                    if(target MATCHES "\\.inl$" AND NOT file MATCHES "(Sse2|Avx2)\\.cpp$|\\.inl$")
+                        list(APPEND faults "${file}: includes the instruction-set body ${target}")
+                    endif()
                 endif()
             endforeach()
         endforeach()
@@ -126,13 +131,16 @@ if(SELF_TEST)
     file(WRITE "${root}/engine/Good.h" "#include <juce_audio_basics/juce_audio_basics.h>\n#include <vector>\n")
     file(WRITE "${root}/engine/Bad.cpp" "#include \"engine/Good.h\"\n#include \"plugin/Proc.h\"\n#include <juce_gui_basics/juce_gui_basics.h>\n")
     file(WRITE "${root}/engine/Body.inl" "#include \"engine/Good.h\"\n")
+    file(WRITE "${root}/engine/Kernel.inl" "#include \"engine/Good.h\"\n")
+    file(WRITE "${root}/engine/KernelAvx2.cpp" "#include \"engine/Kernel.inl\"\n")
+    file(WRITE "${root}/engine/Stray.cpp" "#include \"engine/Kernel.inl\"\n")
     file(WRITE "${root}/plugin/Proc.h" "#include <juce_audio_processors/juce_audio_processors.h>\n#include \"editor/Window.h\"\n#include \"plugin/view/Panel.h\"\n")
     file(WRITE "${root}/plugin/view/Panel.h" "#include \"plugin/Proc.h\"\n")
     file(WRITE "${root}/editor/Window.h" "#include \"plugin/Proc.h\"\n#include \"Unlisted.h\"\n")
     file(WRITE "${root}/editor/Unlisted.h" "\n")
     file(WRITE "${root}/stray/Loose.h" "\n")
     set(ODACHRON_FOLDER_LAYERS engine=core plugin=plugin plugin/view=editor editor=editor)
-    set(PRODUCT_FILES engine/Good.h engine/Bad.cpp plugin/Proc.h plugin/view/Panel.h editor/Window.h stray/Loose.h)
+    set(PRODUCT_FILES engine/Good.h engine/Bad.cpp engine/Kernel.inl engine/KernelAvx2.cpp engine/Stray.cpp plugin/Proc.h plugin/view/Panel.h editor/Window.h stray/Loose.h)
     foreach(layer IN LISTS LAYERS)
         set(TEST_FILES_${layer})
     endforeach()
@@ -140,6 +148,7 @@ if(SELF_TEST)
     set(expected
         "engine/Bad.cpp: core includes plugin/Proc.h of the plugin layer"
         "engine/Bad.cpp: core includes <juce_gui_basics/juce_gui_basics.h>"
+        "engine/Stray.cpp: includes the instruction-set body engine/Kernel.inl"
         "plugin/Proc.h: plugin includes editor/Window.h of the editor layer"
         "plugin/Proc.h: plugin includes plugin/view/Panel.h of the editor layer"
         "editor/Window.h: includes editor/Unlisted.h, which is in no source list"

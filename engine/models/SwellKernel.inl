@@ -5,7 +5,7 @@
 // the landing's saturation run a vector of samples at a time.
 #include "engine/simd/VoiceKernelBasics.inl"
 
-namespace VOICE_KERNEL_NAMESPACE
+namespace SIMD_NAMESPACE
 {
 namespace
 {
@@ -205,6 +205,35 @@ namespace
         return v.hitLevel <= 0.0f || (! (run.landingAmp > silence) && ! (run.noiseEnvelope > silence));
     }
 
+    /** Steps samples from i up to end, or until the voice ends, that are all of one kind: the
+        rise alone, the landing alone, or (reversed, during its rise) both; returns where it
+        stopped. One loop per kind, so that each keeps its own running state in registers. */
+    template <bool rise, bool landing>
+    [[gnu::always_inline]] inline int stepStretch (const Voice& v, SwellRun& run, int i, int end, const SwellSteps& steps,
+                                                   float sampleRate, SwellParts& parts) noexcept
+    {
+        SwellRun local = run;
+        const float gain = v.gain, releaseCoef = v.releaseCoef;
+        for (; i < end && local.active; ++i)
+        {
+            const int32_t position = local.age++;
+            if constexpr (rise)
+                addRise (v, local, position, steps, sampleRate, parts, i);
+            bool ended = false;
+            if constexpr (landing)
+            {
+                const bool hitEnded = addHit (v, local, position, steps, parts, i);
+                ended = ! rise && hitEnded; // during the rise a reversed Swell goes on
+            }
+            parts.gain[i] = gain * local.release;
+            local.release *= releaseCoef;
+            if (ended || ! (local.release > silence))
+                local.active = false;
+        }
+        run = local;
+        return i;
+    }
+
     /** Steps the Swell's draws, filters, phases and envelopes one sample at a time, each sample's
         parts into the chunk's arrays; returns how many samples it stepped. */
     [[gnu::always_inline]] inline int stepSwell (Voice& v, int n, float sampleRate, NoiseSource& random, SwellParts& parts) noexcept
@@ -220,36 +249,20 @@ namespace
         const SwellSteps steps (v, v.age, n - waiting, sampleRate);
 
         SwellRun run (v, random);
-        const int32_t length = v.swellLength;
         int i = 0;
-        for (; i < n && run.active; ++i)
+        if (run.active)
         {
-            if (run.delay > 0)
-            {
-                --run.delay;
-                continue;
-            }
-            const int32_t position = run.age++;
-            bool ended = false;
-            if (! v.reverse)
-            {
-                if (position < length)
-                    addRise (v, run, position, steps, sampleRate, parts, i);
-                else
-                    ended = addHit (v, run, position, steps, parts, i);
-            }
-            else
-            {
-                if (position < length)
-                    addRise (v, run, position, steps, sampleRate, parts, i);
-                const bool hitEnded = addHit (v, run, position, steps, parts, i);
-                ended = position >= length && hitEnded;
-            }
-            parts.gain[i] = v.gain * run.release;
-            run.release *= v.releaseCoef;
-            if (ended || ! (run.release > silence))
-                run.active = false;
+            // In its start delay a voice adds nothing and does not age.
+            i = run.delay < n ? (int) run.delay : n;
+            run.delay -= i;
         }
+        if (run.age < v.swellLength)
+        {
+            const int end = i + (int) std::min ((int64_t) (n - i), (int64_t) v.swellLength - run.age);
+            i = v.reverse ? stepStretch<true, true> (v, run, i, end, steps, sampleRate, parts)
+                          : stepStretch<true, false> (v, run, i, end, steps, sampleRate, parts);
+        }
+        i = stepStretch<false, true> (v, run, i, n, steps, sampleRate, parts);
         run.storeInto (v, random);
         return i;
     }

@@ -15,7 +15,7 @@
 
 #include <array>
 
-namespace VOICE_KERNEL_NAMESPACE
+namespace SIMD_NAMESPACE
 {
 namespace
 {
@@ -145,7 +145,11 @@ namespace
                 if (j > 0 && ! (gain[j] * amp[j] >= 1.0e-7f))
                     gain[j] = 0.0f;
                 if (gain[j] == 0.0f)
+                {
                     freq[j] = 0.0;
+                    // Its phasor carries its gain: it falls silent at once.
+                    kernel.evenRe[j] = kernel.evenIm[j] = kernel.oddRe[j] = kernel.oddIm[j] = 0.0f;
+                }
                 else
                     audible = j + 1;
             }
@@ -194,7 +198,7 @@ namespace
     template <int DB>
     inline void toFloats (Floats* out, const Doubles* in) noexcept
     {
-#if VOICE_KERNEL_AVX2
+#if SIMD_AVX2
         const __m128 low = _mm256_cvtpd_ps (in[0]);
         const __m128 high = DB > 1 ? _mm256_cvtpd_ps (in[DB > 1 ? 1 : 0]) : _mm_setzero_ps();
         out[0] = _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
@@ -208,8 +212,8 @@ namespace
     }
 
     /** sin (2 pi x) for x in [0, 1]: x folded into a quarter turn about 0 (each step exact),
-        then the odd Taylor series to z^13, whose truncation stays below 1e-9 there. Cheaper than
-        a general sine, which must reduce any argument. */
+        then an odd polynomial of degree 9 fitted to the sine there (within 5e-9 of it; in float,
+        within 1.2e-7). Cheaper than a general sine, which must reduce any argument. */
     inline Floats sinOfTurns (Floats x) noexcept
     {
         const Floats one (1.0f), half (0.5f), quarter (0.25f);
@@ -218,12 +222,10 @@ namespace
                                              xsimd::select (centred < -quarter, -half - centred, centred));
         const Floats z = folded * Floats (twoPi);
         const Floats z2 = z * z;
-        Floats p (1.0f / 6227020800.0f);
-        p = p * z2 + Floats (-1.0f / 39916800.0f);
-        p = p * z2 + Floats (1.0f / 362880.0f);
-        p = p * z2 + Floats (-1.0f / 5040.0f);
-        p = p * z2 + Floats (1.0f / 120.0f);
-        p = p * z2 + Floats (-1.0f / 6.0f);
+        Floats p (2.600054579193e-6f);
+        p = p * z2 + Floats (-1.980661511469e-4f);
+        p = p * z2 + Floats (8.333017290334e-3f);
+        p = p * z2 + Floats (-1.666665709645e-1f);
         return z + z * z2 * p;
     }
 
@@ -303,27 +305,37 @@ namespace
             phase[b].store_aligned (p.phase + b * doubleWidth);
     }
 
-    /** Seeds the voice's phasors from the double phase of the lanes of DB double vectors (the
-        lanes past them get zeros): sample i at cos + i sin of 2 pi phase, sample i + 1 one step
-        on, and the rotation by two steps. Seeds and steps in double, the rotations in float. */
+    /** Seeds the voice's phasors from the double phase, gain, amplitude and decay of the lanes
+        of DB double vectors (the lanes past them get zeros): sample i at gain x amplitude x
+        (cos + i sin of 2 pi phase), sample i + 1 one step on, and the step by two samples (the
+        rotation times the decay, twice). Seeds and steps in double, the steps taken in float. */
     template <int DB>
     void seedPhasors (const PartialLanes& p, VoiceKernelState& k) noexcept
     {
         constexpr int FB = floatVectorsFor (DB);
+        // The lanes' gain times amplitude and decay, in double.
+        alignas (32) double level[lanes], fall[lanes];
+        for (int j = 0; j < lanes; ++j)
+        {
+            level[j] = (double) p.gain[j] * (double) p.amp[j];
+            fall[j] = (double) p.decay[j];
+        }
         Doubles seedRe[doubleBatches], seedIm[doubleBatches], nextRe[doubleBatches], nextIm[doubleBatches];
         Doubles twiceRe[doubleBatches], twiceIm[doubleBatches];
         for (int b = 0; b < DB; ++b)
         {
             const auto phase = Doubles::load_aligned (p.phase + b * doubleWidth);
             const auto freq = Doubles::load_aligned (p.freq + b * doubleWidth);
+            const auto a = Doubles::load_aligned (level + b * doubleWidth);
+            const auto d = Doubles::load_aligned (fall + b * doubleWidth);
             const auto [s, c] = xsimd::sincos (Doubles (twoPiDouble) * phase);
             const auto [ws, wc] = xsimd::sincos (Doubles (twoPiDouble) * freq);
-            seedRe[b] = c;
-            seedIm[b] = s;
-            nextRe[b] = c * wc - s * ws;
-            nextIm[b] = c * ws + s * wc;
-            twiceRe[b] = wc * wc - ws * ws;
-            twiceIm[b] = Doubles (2.0) * wc * ws;
+            seedRe[b] = a * c;
+            seedIm[b] = a * s;
+            nextRe[b] = a * d * (c * wc - s * ws);
+            nextIm[b] = a * d * (c * ws + s * wc);
+            twiceRe[b] = d * d * (wc * wc - ws * ws);
+            twiceIm[b] = d * d * (Doubles (2.0) * wc * ws);
         }
         Floats values[floatBatches];
         const auto keep = [&values] (float* into) { storeFloats<FB> (into, values); };
@@ -344,21 +356,13 @@ namespace
 
     /** Samples [from, to) of the partials at their own frequencies, from the voice's phasors: two
         interleaved rotations by twice the step, so that the samples do not wait on each other.
-        The phasors carry on from the last chunk while they may; they are seeded again after a
-        glide (from > 0) and when their run is used up. Leaves the double phase where stepping
-        it would have, and the phasors at sample to. */
+        Leaves the double phase where stepping it would have, and the phasors at sample to. */
     template <int DB>
-    void partialsFromPhasors (PartialLanes& p, VoiceKernelState& k, int from, int to, float* out) noexcept
+    void runPhasors (PartialLanes& p, VoiceKernelState& k, int from, int to, float* out) noexcept
     {
         constexpr int FB = floatVectorsFor (DB);
-        if (to <= from)
-            return;
-        if (from > 0 || k.phasorSamplesLeft < to - from)
-            seedPhasors<DB> (p, k);
-        k.phasorSamplesLeft -= to - from;
 
-        Floats gain[floatBatches], amp[floatBatches], decay[floatBatches];
-        loadFloats<FB> (gain, p.gain);
+        Floats amp[floatBatches], decay[floatBatches];
         loadFloats<FB> (amp, p.amp);
         loadFloats<FB> (decay, p.decay);
         Floats evenRe[floatBatches], evenIm[floatBatches], oddRe[floatBatches], oddIm[floatBatches];
@@ -371,14 +375,15 @@ namespace
         loadFloats<FB> (stepIm, k.stepIm);
 
         // Samples i and i + 1, summed over the vectors (lanes apart); then both phasors rotate.
+        // The phasors carry each partial's gain and decaying amplitude; the amplitudes also step
+        // on their own, exactly as the one-sample rendering steps them, for the voice's end.
         const auto samplePair = [&] (Floats& even, Floats& odd) noexcept {
-            Floats partials[floatBatches];
-            partialSample<FB> (evenIm, gain, amp, decay, partials);
-            even = laneSum<FB> (partials);
-            partialSample<FB> (oddIm, gain, amp, decay, partials);
-            odd = laneSum<FB> (partials);
+            even = laneSum<FB> (evenIm);
+            odd = laneSum<FB> (oddIm);
             for (int b = 0; b < FB; ++b)
             {
+                amp[b] = amp[b] * decay[b];
+                amp[b] = amp[b] * decay[b];
                 const Floats er = evenRe[b] * stepRe[b] - evenIm[b] * stepIm[b];
                 evenIm[b] = evenRe[b] * stepIm[b] + evenIm[b] * stepRe[b];
                 evenRe[b] = er;
@@ -406,12 +411,11 @@ namespace
         }
         if (i < to)
         {
-            Floats partials[floatBatches];
-            partialSample<FB> (evenIm, gain, amp, decay, partials);
-            out[i] = xsimd::hadd (laneSum<FB> (partials));
+            out[i] = xsimd::hadd (laneSum<FB> (evenIm));
             // The next sample is the odd phasor's; the one after it, the even one two steps on.
             for (int b = 0; b < FB; ++b)
             {
+                amp[b] = amp[b] * decay[b];
                 const Floats er = evenRe[b] * stepRe[b] - evenIm[b] * stepIm[b];
                 const Floats ei = evenRe[b] * stepIm[b] + evenIm[b] * stepRe[b];
                 evenRe[b] = oddRe[b];
@@ -432,6 +436,26 @@ namespace
             const Doubles next = Doubles::load_aligned (p.phase + b * doubleWidth)
                                  + steps * Doubles::load_aligned (p.freq + b * doubleWidth);
             (next - xsimd::floor (next)).store_aligned (p.phase + b * doubleWidth);
+        }
+    }
+
+    /** Samples [from, to) of the partials from the voice's phasors, which carry on from the last
+        chunk. They are seeded from the double phase where the glide ends (from > 0) and then
+        every phasorRun samples of the voice's life, wherever its chunks begin and end, so that
+        the host's block size does not move the samples. */
+    template <int DB>
+    void partialsFromPhasors (PartialLanes& p, VoiceKernelState& k, int from, int to, float* out) noexcept
+    {
+        if (from > 0)
+            k.phasorSamplesLeft = 0;
+        while (from < to)
+        {
+            if (k.phasorSamplesLeft <= 0)
+                seedPhasors<DB> (p, k);
+            const int end = minInt (to, from + k.phasorSamplesLeft);
+            runPhasors<DB> (p, k, from, end, out);
+            k.phasorSamplesLeft -= end - from;
+            from = end;
         }
     }
 
@@ -503,7 +527,7 @@ namespace
     /** The generators of the eight lanes, stepped together. */
     struct GeneratorLanes
     {
-#if VOICE_KERNEL_AVX2
+#if SIMD_AVX2
         static constexpr int perVector = 4;
         using Ints = __m256i;
         static Ints load (const uint64_t* p) noexcept { return _mm256_load_si256 ((const __m256i*) p); }
@@ -567,7 +591,7 @@ namespace
         /** Every lane's nextFloat(), as juce::Random maps the seed's top 32 bits below 1. */
         void units (Floats* out) const noexcept
         {
-#if VOICE_KERNEL_AVX2
+#if SIMD_AVX2
             out[0] = _mm256_insertf128_ps (_mm256_castps128_ps256 (toFloats (topBits (seeds[0]))), toFloats (topBits (seeds[1])), 1);
 #else
             for (int b = 0; b < floatBatches; ++b)
@@ -586,7 +610,7 @@ namespace
         per lane. */
     inline void rowsToColumns (const float (*row)[groupLanes], Floats* columns) noexcept
     {
-#if VOICE_KERNEL_AVX2
+#if SIMD_AVX2
         __m256 r[8], t[8];
         for (int k = 0; k < 8; ++k)
             r[k] = _mm256_load_ps (row[k]);
@@ -674,7 +698,7 @@ namespace
 
     // Below this many waiting voices, each runs alone: eight lanes cost about as much as two
     // voices alone with AVX2, as three with SSE2.
-    constexpr int fewestForLanes = VOICE_KERNEL_AVX2 ? 3 : 4;
+    constexpr int fewestForLanes = SIMD_AVX2 ? 3 : 4;
 
     void runLowNoiseLanes (VoiceKernelScratch& s) noexcept
     {

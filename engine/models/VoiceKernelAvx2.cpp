@@ -1,6 +1,6 @@
 // The voice kernels for processors with AVX2. Built with -mavx2 (and no FMA, so that the
 // results equal the baseline's); only called after the processor has been asked.
-#define VOICE_KERNEL_NAMESPACE voiceKernelAvx2
-#define VOICE_KERNEL_ARCH xsimd::avx2
-#define VOICE_KERNEL_AVX2 1
+#define SIMD_NAMESPACE voiceKernelAvx2
+#define SIMD_ARCH xsimd::avx2
+#define SIMD_AVX2 1
 #include "engine/models/VoiceKernel.inl"

@@ -1,7 +1,8 @@
 // The reverb's vector stages for processors with AVX2. Built with -mavx2 (and no FMA, so that
 // the results equal the baseline's); only called after the processor has been asked.
-#define REVERB_STAGES_NAMESPACE reverbAvx2
-#define REVERB_STAGES_ARCH xsimd::avx2
+#define SIMD_NAMESPACE reverbAvx2
+#define SIMD_ARCH xsimd::avx2
+#define SIMD_AVX2 1
 #include "engine/reverb/ReverbStages.inl"
 
 #include <immintrin.h>

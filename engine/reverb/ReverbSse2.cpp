@@ -1,6 +1,7 @@
 // The reverb's vector stages for the x86-64 baseline.
-#define REVERB_STAGES_NAMESPACE reverbSse2
-#define REVERB_STAGES_ARCH xsimd::sse2
+#define SIMD_NAMESPACE reverbSse2
+#define SIMD_ARCH xsimd::sse2
+#define SIMD_AVX2 0
 #include "engine/reverb/ReverbStages.inl"
 
 #include <xmmintrin.h>

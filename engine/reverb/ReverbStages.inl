@@ -1,20 +1,20 @@
-// The reverb's all-pass stages and output mix, a vector of samples at a time. This file is
-// compiled once per instruction set: a file that includes it defines REVERB_STAGES_NAMESPACE
-// and REVERB_STAGES_ARCH first. Its helpers have internal linkage, so a baseline caller can
-// never be handed a copy built for a wider instruction set.
-#ifndef REVERB_STAGES_NAMESPACE
- #error "define REVERB_STAGES_NAMESPACE and REVERB_STAGES_ARCH before including this file"
+// The reverb's all-pass stages and output mix, a vector of samples at a time: a body compiled
+// once per instruction set, by ReverbSse2.cpp and ReverbAvx2.cpp (see engine/simd/EngineKernels.h).
+// Its helpers have internal linkage, so a baseline caller can never be handed a copy built for
+// a wider instruction set.
+#if ! defined (SIMD_NAMESPACE) || ! defined (SIMD_ARCH) || ! defined (SIMD_AVX2)
+ #error "define SIMD_NAMESPACE, SIMD_ARCH and SIMD_AVX2 before including this file"
 #endif
 
 #include "engine/reverb/ReverbVectors.h"
 
 #include <xsimd/xsimd.hpp>
 
-namespace REVERB_STAGES_NAMESPACE
+namespace SIMD_NAMESPACE
 {
 namespace
 {
-    using Floats = xsimd::batch<float, REVERB_STAGES_ARCH>;
+    using Floats = xsimd::batch<float, SIMD_ARCH>;
     constexpr int width = (int) Floats::size;
 
     // juce::Reverb's normalisation of tiny values: rounds to the grid of 0.1f's last bit.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include <xmmintrin.h>
+#include <xsimd/xsimd.hpp>
 
 void SharedReverb::prepare (float newSampleRate, const ReverbSettings& settings)
 {
@@ -65,21 +66,21 @@ void SharedReverb::process (float* sendLeft, float* sendRight, int n, float* out
 
 namespace
 {
-    inline __m128 magnitude (__m128 x) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), x); }
+    using Floats = xsimd::batch<float, xsimd::sse2>;
 
-    inline float largestLane (__m128 x) noexcept
+    inline float largestLane (Floats x) noexcept
     {
         alignas (16) float lanes[4];
-        _mm_store_ps (lanes, x);
+        x.store_aligned (lanes);
         return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
     }
 
     /** Bit i set where sample i or either channel of the four from there is not zero (or not a number). */
     inline int nonZeroMask (const float* left, const float* right, int i) noexcept
     {
-        const __m128 zero = _mm_setzero_ps();
-        return _mm_movemask_ps (_mm_or_ps (_mm_cmpneq_ps (_mm_loadu_ps (left + i), zero),
-                                           _mm_cmpneq_ps (_mm_loadu_ps (right + i), zero)));
+        const Floats zero (0.0f);
+        const auto nonZero = (Floats::load_unaligned (left + i) != zero) | (Floats::load_unaligned (right + i) != zero);
+        return _mm_movemask_ps (nonZero); // a bit per lane: xsimd 8.1 has no form of it
     }
 
     /** The first sample where either channel is not zero; n when there is none. */
@@ -114,18 +115,18 @@ namespace
     int steadyGainAndPeaks (const float* sendLeft, const float* sendRight, int n, float* outLeft, float* outRight,
                             float gain, float& sendPeak, float& wetPeak) noexcept
     {
-        const __m128 g = _mm_set1_ps (gain);
-        __m128 sendMax = _mm_setzero_ps(), wetMax = _mm_setzero_ps();
+        const Floats g (gain);
+        Floats sendMax (0.0f), wetMax (0.0f);
         int i = 0;
         for (; i + 4 <= n; i += 4)
         {
-            const __m128 l = _mm_loadu_ps (sendLeft + i), r = _mm_loadu_ps (sendRight + i);
-            // _mm_max_ps gives its second operand when either is not a number.
-            sendMax = _mm_max_ps (_mm_max_ps (magnitude (r), magnitude (l)), sendMax);
-            const __m128 wetL = _mm_mul_ps (l, g), wetR = _mm_mul_ps (r, g);
-            _mm_storeu_ps (outLeft + i, _mm_add_ps (_mm_loadu_ps (outLeft + i), wetL));
-            _mm_storeu_ps (outRight + i, _mm_add_ps (_mm_loadu_ps (outRight + i), wetR));
-            wetMax = _mm_max_ps (_mm_max_ps (magnitude (wetR), magnitude (wetL)), wetMax);
+            const Floats l = Floats::load_unaligned (sendLeft + i), r = Floats::load_unaligned (sendRight + i);
+            // xsimd::max (a, b) is SSE's maxps: b when either is not a number.
+            sendMax = xsimd::max (xsimd::max (xsimd::abs (r), xsimd::abs (l)), sendMax);
+            const Floats wetL = l * g, wetR = r * g;
+            (Floats::load_unaligned (outLeft + i) + wetL).store_unaligned (outLeft + i);
+            (Floats::load_unaligned (outRight + i) + wetR).store_unaligned (outRight + i);
+            wetMax = xsimd::max (xsimd::max (xsimd::abs (wetR), xsimd::abs (wetL)), wetMax);
         }
         sendPeak = std::max (sendPeak, largestLane (sendMax));
         wetPeak = std::max (wetPeak, largestLane (wetMax));

@@ -1,5 +1,12 @@
 #pragma once
 
+// The engine's kernels per instruction set. Each kernel is written once, as a body named
+// <Name>.inl, and built once per set by <Name>Sse2.cpp and <Name>Avx2.cpp (the latter compiled
+// with -mavx2 and without FMA, so that both give the same samples): each defines SIMD_NAMESPACE
+// (the set's namespace, such as voiceKernelAvx2), SIMD_ARCH (its xsimd architecture) and
+// SIMD_AVX2 (1 or 0) and then includes the body; nothing else includes a body. Which set an
+// engine runs is chosen here, once per engine instance.
+
 #include "engine/reverb/ReverbVectors.h"
 #include "engine/voices/VoiceKernels.h"
 

@@ -1,10 +1,10 @@
-// What every voice kernel file shares: the vector types for the instruction set it is built
-// for, the random generator and the filter step (engine/filters/Svf.h). Included once per instruction
-// set, after VOICE_KERNEL_NAMESPACE and VOICE_KERNEL_ARCH are defined; everything here has internal
-// linkage and calls only C library functions and out-of-line code built for the baseline, so
-// the linker can never hand a baseline caller a copy built for a wider instruction set.
-#ifndef VOICE_KERNEL_NAMESPACE
- #error "define VOICE_KERNEL_NAMESPACE, VOICE_KERNEL_ARCH and VOICE_KERNEL_AVX2 before including this file"
+// What every voice kernel body shares: the vector types for the instruction set it is built
+// for, the random generator and the filter step (engine/filters/Svf.h). Included by the bodies
+// (see engine/simd/EngineKernels.h); everything here has internal linkage and calls only C
+// library functions and out-of-line code built for the baseline, so the linker can never hand
+// a baseline caller a copy built for a wider instruction set.
+#if ! defined (SIMD_NAMESPACE) || ! defined (SIMD_ARCH) || ! defined (SIMD_AVX2)
+ #error "define SIMD_NAMESPACE, SIMD_ARCH and SIMD_AVX2 before including this file"
 #endif
 
 #include "engine/filters/Svf.h"
@@ -16,11 +16,11 @@
 #include <cstdint>
 #include <cstring>
 
-namespace VOICE_KERNEL_NAMESPACE
+namespace SIMD_NAMESPACE
 {
 namespace
 {
-    using Arch = VOICE_KERNEL_ARCH;
+    using Arch = SIMD_ARCH;
     using Floats = xsimd::batch<float, Arch>;
     using Doubles = xsimd::batch<double, Arch>;
 

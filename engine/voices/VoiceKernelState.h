@@ -26,8 +26,9 @@ struct VoiceKernelState
     int32_t audible; // lanes up to the last partial still heard
     bool lanesBuilt;
 
-    // The partials' phasors, one per lane: cosine and sine of the phase at the next sample to
-    // render (even) and at the one after (odd), and the rotation by two samples. They run for
+    // The partials' phasors, one per lane: gain x amplitude x (cosine and sine of the phase) at
+    // the next sample to render (even) and at the one after (odd), and the step by two samples
+    // (rotation and decay). They run for
     // phasorSamplesLeft more samples before they are seeded from the double phase again, which
     // bounds how far their rounding may drift.
     alignas (32) float evenRe[lanes];

@@ -4,6 +4,7 @@
 // no subnormal sample.
 #include "EngineRig.h"
 #include "engine/models/reference/ReferenceModels.h"
+#include "kit/PadTable.h"
 
 #include <algorithm>
 
@@ -209,3 +210,35 @@ TEST (FastPath, LongSwellRisesStayOnTheReference)
         }
 }
 
+
+TEST (FastPath, MatchesTheReferenceAcrossEachPadsSoundSettings)
+{
+    // Every sound parameter of a pad low, in the middle and high together: long and short
+    // decays, deep glides, bright and dull noise.
+    const auto& table = padTable();
+    for (int pad = 0; pad < (int) table.size(); ++pad)
+    {
+        const auto& definition = table[(size_t) pad];
+        for (const float position : { 0.1f, 0.5f, 0.9f })
+        {
+            PlainParameterValues values;
+            for (const auto& spec : definition.params)
+            {
+                const juce::String kind (kindNames[(size_t) spec.kind]);
+                if (spec.kind == Kind::roll || spec.kind == Kind::players || spec.type == ParamType::choice)
+                    continue;
+                setParameter (values, juce::String (definition.id) + kind.substring (0, 1).toUpperCase() + kind.substring (1),
+                              spec.min + position * (spec.max - spec.min));
+            }
+            const auto reference = play (values, 48000.0, pad, false, false, false, referenceKernels());
+            for (const auto* kernels : kernelSets())
+            {
+                const auto fast = play (values, 48000.0, pad, false, false, false, *kernels);
+                const std::string name = std::string (definition.id) + " at " + std::to_string (position) + ", " + kernels->name;
+                EXPECT_EQ (fast.seeds, reference.seeds) << name;
+                EXPECT_EQ (fast.activeVoices, reference.activeVoices) << name;
+                EXPECT_LE (largestDifference (fast.audio, reference.audio), 1.0e-5f) << name;
+            }
+        }
+    }
+}
