@@ -49,7 +49,7 @@ namespace
         const int voices = (int) state.range (0);
         const int path = (int) state.range (1);
         const int blockSize = (int) state.range (2);
-        if (path == avx2 && ! engineKernels::processorHasAvx2())
+        if (path == avx2 && ! engineKernels::processorFeatures().avx2)
         {
             state.SkipWithError ("no AVX2 on this processor");
             return;

@@ -236,6 +236,10 @@ odachron_folder(editor
     ToggleListPopup.cpp
     WindowManagerAtoms.h
     WindowManagerAtoms.cpp
+    WindowPacer.h
+    WindowPacer.cpp
+    WindowRepaintRate.h
+    WindowRepaintRate.cpp
     WrappedLabel.h
     WrappedLabel.cpp)
 

@@ -16,24 +16,6 @@ namespace
     constexpr int padRowHeight = 82;
 }
 
-/** Tells the editor when it, or any component it sits in, is shown, hidden, or moves to
-    another window. */
-class KitEditor::ShowingWatcher : public juce::ComponentMovementWatcher
-{
-public:
-    explicit ShowingWatcher (KitEditor& e) : juce::ComponentMovementWatcher (&e), editor (e) {}
-
-    using juce::ComponentMovementWatcher::componentMovedOrResized;
-    using juce::ComponentMovementWatcher::componentVisibilityChanged;
-
-    void componentMovedOrResized (bool, bool) override {}
-    void componentPeerChanged() override { editor.updatePolling(); }
-    void componentVisibilityChanged() override { editor.updatePolling(); }
-
-private:
-    KitEditor& editor;
-};
-
 KitEditor::KitEditor (KitProcessor& owner)
     : juce::AudioProcessorEditor (owner),
       kitProcessor (owner),
@@ -75,8 +57,7 @@ KitEditor::KitEditor (KitProcessor& owner)
         startZoom = editorZoom::largestFittingStep (display->userArea, layoutSize);
     setZoom (startZoom, false);
 
-    showingWatcher = std::make_unique<ShowingWatcher> (*this);
-    updatePolling();
+    startPacing();
 }
 
 void KitEditor::addHeaderButtons()
@@ -134,6 +115,7 @@ void KitEditor::addExportArea()
 
 KitEditor::~KitEditor()
 {
+    pacer.reset(); // first: it calls back into the editor
     if (zoomSaveTimer.isTimerRunning())
         zoomSaveTimer.timerCallback();
     setLookAndFeel (nullptr);

@@ -2,6 +2,7 @@
 
 #include "editor/ControlPage.h"
 #include "editor/DrumLookAndFeel.h"
+#include "editor/WindowPacer.h"
 #include "plugin/KitProcessor.h"
 #include "presets/editor/PresetBar.h"
 
@@ -11,9 +12,11 @@
 
 /** The plug-in window: preset bar, pad grid, waveform preview of the selected pad, the selected
     pad's control page, the master page and the export area. Polls the processor 30 times a
-    second while it is on the screen; while it is not (not yet in a window, hidden, minimised) it
-    does no work, and catches up in one tick when it shows again. Message thread only. */
-class KitEditor : public juce::AudioProcessorEditor, public juce::Timer
+    second while it is on the screen, on its window's repaint ticks (see WindowPacer); while it is
+    not (not yet in a window, hidden, minimised) it does no work, and catches up in one tick when
+    it shows again. Tooltips only while someone works in the window (JUCE's tooltip window polls
+    the mouse). Message thread only. */
+class KitEditor : public juce::AudioProcessorEditor
 {
 public:
     class Pad;        // KitEditorPad.h
@@ -26,14 +29,13 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void timerCallback() override;
     /** One tick of the poll: preset name, own outputs and hits, note lines, preview. */
     void poll();
 
-    /** False lets a test drive poll() alone: the editor then never starts its timer itself. */
+    /** False lets a test drive poll() alone: the editor then never polls by itself. */
     void setPollsByItself (bool shouldPoll);
     /** True while the 30 Hz poll runs. */
-    bool isPolling() const noexcept { return polling; }
+    bool isPolling() const noexcept { return pacer != nullptr && pacer->isWorking(); }
 
     /** The zoom, 1 at 100 %. The layout keeps its size at 100 % (getWidth(), getHeight()) and is
         drawn, and takes the mouse, through one scale: the zoom times the host's scale. */
@@ -78,6 +80,8 @@ public:
     juce::Label& getStatusLabel() { return statusLabel; }
     /** How many previews (pairs of renderings) the timer has made so far. */
     int getPreviewCount() const noexcept { return previewCount; }
+    /** How many ticks of the poll have run so far. */
+    int getPollCount() const noexcept { return pollCount; }
 
 private:
     void addHeaderButtons();
@@ -87,8 +91,8 @@ private:
     void showNotesPopup();        // KitEditorNotesPopup.cpp
     juce::File writeDragFile();   // the drag tile's file provider, KitEditorExport.cpp
 
-    class ShowingWatcher;
-    void updatePolling();
+    void startPacing();
+    void updateTooltips();
 
     void applyScale();
     void zoomToSize();
@@ -109,7 +113,7 @@ private:
 
     KitProcessor& kitProcessor;
     DrumLookAndFeel lookAndFeel;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow; // only while showing: it polls the mouse
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow; // only while someone works here: it polls the mouse
     PresetBar presetBar;
     juce::TextButton outputsButton { "Outputs..." };
     juce::TextButton notesButton { "Notes..." };
@@ -129,9 +133,10 @@ private:
     int lastLearnPad = -2; // the processor's "no learn target" is -1, so the first tick refreshes
     int lastRenderedPad = -1;
     int previewCount = 0;
+    int pollCount = 0;
     HitPreview preview; // the last preview, whose buffer the next one renders into
     OpenToggleLists outputPopups;
-    std::unique_ptr<ShowingWatcher> showingWatcher;
+    std::unique_ptr<WindowPacer> pacer;
     ZoomButton zoomButton;
     juce::Point<int> layoutSize; // the size at 100 %, once constructed
     float zoom = 1.0f;
@@ -145,9 +150,6 @@ private:
         void timerCallback() override { stopTimer(); onRest(); }
     };
     RestTimer zoomSaveTimer;
-    bool pollsByItself = true;
-    bool polling = false;
-    int ticksSinceShowingCheck = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitEditor)
 };

@@ -9,68 +9,39 @@ namespace
 {
     constexpr double previewRate = 44100.0;
     constexpr double previewMaxSeconds = 10.0;
+    constexpr int tooltipDelayMs = 600;
+}
 
-    constexpr int pollPeriodMs = 1000 / 30;
-    // While polling, whether the editor still shows is asked every 15th tick: on X11 the answer
-    // for a top-level window (is it minimised?) is a round trip to the server.
-    constexpr int ticksPerShowingCheck = 15;
-    // Minimising tells nothing to a component inside the window: while the editor sits in a
-    // window that does not show, it looks again this often, and does nothing else.
-    constexpr int hiddenCheckPeriodMs = 500;
+void KitEditor::startPacing()
+{
+    WindowPacer::Callbacks callbacks;
+    callbacks.work = [this] { poll(); };
+    callbacks.workingChanged = [this] (bool) { updateTooltips(); };
+    callbacks.presenceChanged = [this] (bool) { updateTooltips(); };
+    pacer = std::make_unique<WindowPacer> (*this, std::move (callbacks));
 }
 
 void KitEditor::setPollsByItself (bool shouldPoll)
 {
-    pollsByItself = shouldPoll;
-    if (! shouldPoll)
-    {
-        stopTimer();
-        polling = false;
-    }
-    updatePolling();
+    pacer->setEnabled (shouldPoll);
 }
 
-void KitEditor::updatePolling()
+void KitEditor::updateTooltips()
 {
-    const bool showing = pollsByItself && isShowing();
-    if (showing)
+    if (pacer->isWorking() && pacer->isSomeonePresent())
     {
         if (tooltipWindow == nullptr)
-            tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 600);
-        if (! polling)
-        {
-            polling = true;
-            ticksSinceShowingCheck = 0;
-            poll(); // whatever changed while hidden, at once
-            startTimer (pollPeriodMs);
-        }
-        return;
+            tooltipWindow = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);
     }
-
-    tooltipWindow.reset();
-    polling = false;
-    if (pollsByItself && getPeer() != nullptr)
-        startTimer (hiddenCheckPeriodMs);
     else
-        stopTimer();
-}
-
-void KitEditor::timerCallback()
-{
-    if (! polling || ++ticksSinceShowingCheck >= ticksPerShowingCheck)
     {
-        ticksSinceShowingCheck = 0;
-        if (! polling || ! isShowing())
-        {
-            updatePolling();
-            return;
-        }
+        tooltipWindow.reset();
     }
-    poll();
 }
 
 void KitEditor::poll()
 {
+    ++pollCount;
     presetBar.refresh();
     refreshOutputsAndHits();
     refreshNoteLines();

@@ -1,5 +1,5 @@
-// The only file that reaches JUCE's X11 layer: JUCE_GUI_BASICS_INCLUDE_XHEADERS makes its
-// window system and atom table visible here.
+// One of the two files that reach JUCE's X11 layer (the other is WindowRepaintRate.cpp):
+// JUCE_GUI_BASICS_INCLUDE_XHEADERS makes its window system and atom table visible here.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -7,6 +7,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 namespace reverbAvx2
 {
 namespace
@@ -136,6 +138,32 @@ int steadyStretch (const SteadyStretch& s) noexcept
     }
     _mm256_storeu_ps (s.combLast, state[0]);
     _mm256_storeu_ps (s.combLast + 8, state[1]);
+    return i;
+}
+
+int steadyReturn (const float* sendLeft, const float* sendRight, int n, float* outLeft, float* outRight,
+                  float gain, float& sendPeak, float& wetPeak) noexcept
+{
+    const __m256 g = _mm256_set1_ps (gain), sign = _mm256_set1_ps (-0.0f);
+    __m256 sendMax = _mm256_setzero_ps(), wetMax = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256 l = _mm256_loadu_ps (sendLeft + i), r = _mm256_loadu_ps (sendRight + i);
+        sendMax = _mm256_max_ps (sendMax, _mm256_max_ps (_mm256_andnot_ps (sign, l), _mm256_andnot_ps (sign, r)));
+        const __m256 wetL = _mm256_mul_ps (l, g), wetR = _mm256_mul_ps (r, g);
+        _mm256_storeu_ps (outLeft + i, _mm256_add_ps (_mm256_loadu_ps (outLeft + i), wetL));
+        _mm256_storeu_ps (outRight + i, _mm256_add_ps (_mm256_loadu_ps (outRight + i), wetR));
+        wetMax = _mm256_max_ps (wetMax, _mm256_max_ps (_mm256_andnot_ps (sign, wetL), _mm256_andnot_ps (sign, wetR)));
+    }
+    alignas (32) float lanes[2][8];
+    _mm256_store_ps (lanes[0], sendMax);
+    _mm256_store_ps (lanes[1], wetMax);
+    for (int k = 0; k < 8; ++k)
+    {
+        sendPeak = std::max (sendPeak, lanes[0][k]);
+        wetPeak = std::max (wetPeak, lanes[1][k]);
+    }
     return i;
 }
 }

@@ -40,6 +40,11 @@ struct ReverbKernels
     /** The whole reverb over the stretch's whole groups of samples while no setting ramps;
         returns how many samples it did. Null where the set has no such pass. */
     int (*steadyStretch) (const SteadyStretch& stretch) noexcept;
+    /** The wet through one gain into the outputs, with the largest send and wet magnitudes
+        (all finite), over the whole vectors of n samples the set has wider than SSE2's; returns
+        how many samples that was. Null where the set has none. */
+    int (*steadyReturn) (const float* sendLeft, const float* sendRight, int n, float* outLeft, float* outRight,
+                         float gain, float& sendPeak, float& wetPeak) noexcept;
 };
 
 /** The reverb's stages a vector of samples at a time, with the same arithmetic as one sample
@@ -73,4 +78,7 @@ namespace reverbAvx2
         every stage before the next eight, each sample's arithmetic as the stages' one at a time;
         returns how many samples that was. */
     int steadyStretch (const SteadyStretch& stretch) noexcept;
+
+    int steadyReturn (const float* sendLeft, const float* sendRight, int n, float* outLeft, float* outRight,
+                      float gain, float& sendPeak, float& wetPeak) noexcept;
 }

@@ -171,7 +171,10 @@ float SharedReverb::processWithinWindow (float* sendLeft, float* sendRight, int 
     if ((openAllBlock || closedAllBlock) && envelope == steadyTarget)
     {
         const float g = envelope * returnGain;
-        const int vectorEnd = steadyGainAndPeaks (sendLeft, sendRight, n, outLeft, outRight, g, wetPeak, peak);
+        const auto wide = reverb.currentKernels().steadyReturn;
+        int vectorEnd = wide != nullptr ? wide (sendLeft, sendRight, n, outLeft, outRight, g, wetPeak, peak) : 0;
+        vectorEnd += steadyGainAndPeaks (sendLeft + vectorEnd, sendRight + vectorEnd, n - vectorEnd, outLeft + vectorEnd,
+                                         outRight + vectorEnd, g, wetPeak, peak);
         for (int i = vectorEnd; i < n; ++i)
         {
             wetPeak = std::max (wetPeak, std::max (std::abs (sendLeft[i]), std::abs (sendRight[i])));

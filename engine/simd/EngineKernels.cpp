@@ -9,23 +9,27 @@ namespace
     }
 
     constexpr EngineKernels sse2Kernels { "SSE2", &voiceKernelSse2::renderVoices, &voiceKernelSse2::saturate,
-                                      { &reverbSse2::combs, &reverbSse2::allPass, &reverbSse2::mix, nullptr } };
+                                      { &reverbSse2::combs, &reverbSse2::allPass, &reverbSse2::mix, nullptr, nullptr } };
 
     constexpr EngineKernels avx2Kernels { "AVX2", &voiceKernelAvx2::renderVoices, &voiceKernelAvx2::saturate,
-                                      { &combsWithAvx2, &reverbAvx2::allPass, &reverbAvx2::mix, &reverbAvx2::steadyStretch } };
+                                      { &combsWithAvx2, &reverbAvx2::allPass, &reverbAvx2::mix, &reverbAvx2::steadyStretch, &reverbAvx2::steadyReturn } };
 }
 
 namespace engineKernels
 {
-    bool processorHasAvx2() noexcept
+    const ProcessorFeatures& processorFeatures() noexcept
     {
-        static const bool has = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("avx2") != 0; }();
-        return has;
+        static const ProcessorFeatures features = []
+        {
+            __builtin_cpu_init();
+            return ProcessorFeatures { __builtin_cpu_supports ("avx2") != 0, __builtin_cpu_supports ("fma") != 0 };
+        }();
+        return features;
     }
 
     const EngineKernels& forSet (InstructionSet set) noexcept
     {
-        return set == InstructionSet::avx2 && processorHasAvx2() ? avx2Kernels : sse2Kernels;
+        return set == InstructionSet::avx2 && processorFeatures().avx2 ? avx2Kernels : sse2Kernels;
     }
 
     const EngineKernels& forThisProcessor() noexcept

@@ -35,8 +35,15 @@ struct EngineKernels
 
 namespace engineKernels
 {
-    /** Whether this processor runs AVX2: the one place that asks it. */
-    bool processorHasAvx2() noexcept;
+    /** What this processor has, asked once: the one place that asks it. The kernels use no
+        FMA, but the C library's maths functions take their FMA forms where it is there, which
+        can move the last bit of a result (the golden renders key their hashes by it). */
+    struct ProcessorFeatures
+    {
+        bool avx2 = false;
+        bool fma = false;
+    };
+    const ProcessorFeatures& processorFeatures() noexcept;
 
     /** The kernels built for set; AVX2's fall back to SSE2's where the processor lacks it. */
     const EngineKernels& forSet (InstructionSet set) noexcept;

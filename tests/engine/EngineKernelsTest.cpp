@@ -88,7 +88,7 @@ TEST (EngineKernels, EachInstructionSetsTableHoldsItsOwnKernels)
     EXPECT_EQ (sse2.saturate, &voiceKernelSse2::saturate);
     EXPECT_EQ (sse2.reverb.allPass, &reverbSse2::allPass);
     EXPECT_EQ (sse2.reverb.mix, &reverbSse2::mix);
-    if (engineKernels::processorHasAvx2())
+    if (engineKernels::processorFeatures().avx2)
     {
         EXPECT_EQ (avx2.renderVoices, &voiceKernelAvx2::renderVoices);
         EXPECT_EQ (avx2.saturate, &voiceKernelAvx2::saturate);

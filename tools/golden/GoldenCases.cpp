@@ -134,7 +134,7 @@ juce::AudioBuffer<float> renderGoldenCase (const GoldenCase& goldenCase, Instruc
 
 std::vector<InstructionSet> availableKernelSets()
 {
-    if (engineKernels::processorHasAvx2())
+    if (engineKernels::processorFeatures().avx2)
         return { InstructionSet::sse2, InstructionSet::avx2 };
     return { InstructionSet::sse2 };
 }

@@ -1,5 +1,7 @@
 #include "GoldenFixtures.h"
 
+#include "engine/simd/EngineKernels.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
@@ -39,9 +41,7 @@ RenderPrint printOf (const juce::AudioBuffer<float>& buffer)
 
 juce::String goldenBuildKey()
 {
-    __builtin_cpu_init();
-    const bool fma = __builtin_cpu_supports ("fma") != 0;
-    return juce::String (ODACHRON_GOLDEN_BUILD) + (fma ? "-fma" : "-nofma");
+    return juce::String (ODACHRON_GOLDEN_BUILD) + (engineKernels::processorFeatures().fma ? "-fma" : "-nofma");
 }
 
 HashFile::HashFile (juce::File f) : file (std::move (f))

@@ -165,6 +165,38 @@ namespace guiTest
         return found;
     }
 
+    void setMinimisedAsAWindowManagerWould (juce::Component& top, bool minimised)
+    {
+        auto* peer = top.getPeer();
+        if (ownConnection == nullptr || peer == nullptr)
+            return;
+        const auto window = (Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+        const auto wmState = XInternAtom (ownConnection, "WM_STATE", False);
+        const auto setState = [&] (long state) {
+            const long data[] { state, None };
+            XChangeProperty (ownConnection, window, wmState, wmState, 32, PropModeReplace, (const unsigned char*) data, 2);
+        };
+        if (minimised)
+        {
+            setState (IconicState);
+            XUnmapWindow (ownConnection, window);
+        }
+        else
+        {
+            XMapWindow (ownConnection, window);
+            setState (NormalState);
+        }
+        XSync (ownConnection, False);
+    }
+
+    void movePointerTo (juce::Point<int> screenPoint)
+    {
+        if (ownConnection == nullptr)
+            return;
+        XWarpPointer (ownConnection, None, DefaultRootWindow (ownConnection), 0, 0, 0, 0, screenPoint.x, screenPoint.y);
+        XSync (ownConnection, False);
+    }
+
     juce::Image grabScreen (juce::Rectangle<int> area)
     {
         if (ownConnection == nullptr || area.isEmpty())

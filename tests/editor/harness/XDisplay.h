@@ -38,6 +38,14 @@ namespace guiTest
         window manager would frame them), as they lie on the screen. */
     juce::Array<juce::Rectangle<int>> viewableTopLevelWindows();
 
+    /** Does to the native window of top (a component on the desktop) what a window manager does
+        when it minimises the window (WM_STATE Iconic, then unmapped) or restores it (mapped, then
+        WM_STATE Normal). */
+    void setMinimisedAsAWindowManagerWould (juce::Component& top, bool minimised);
+
+    /** Moves the real X pointer to a point of the screen. */
+    void movePointerTo (juce::Point<int> screenPoint);
+
     /** The screen's pixels in area (screen coordinates), read back from the X server; an empty
         image without a display. */
     juce::Image grabScreen (juce::Rectangle<int> area);
