@@ -14,7 +14,8 @@ set(ODACHRON_HOST_TEST_FILES
     host/NonFiniteHostTest.cpp
     host/PluginIdentityTest.cpp
     host/ProcessingHostTest.cpp
-    host/StandaloneStartTest.cpp)
+    host/StandaloneStartTest.cpp
+    host/TypedValueHostTest.cpp)
 list(TRANSFORM ODACHRON_HOST_TEST_FILES PREPEND "${CMAKE_SOURCE_DIR}/tests/" OUTPUT_VARIABLE ODACHRON_HOST_TEST_SOURCES)
 list(TRANSFORM ODACHRON_HOST_TEST_FILES PREPEND "tests/")
 list(APPEND ODACHRON_TEST_SOURCES_top ${ODACHRON_HOST_TEST_FILES})

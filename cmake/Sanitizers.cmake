@@ -1,6 +1,7 @@
 # Instrumented builds, clang only, each in a build folder of its own (.ci/sanitize, .ci/fuzz):
 #   ODACHRON_SANITIZE=ON        AddressSanitizer and UndefinedBehaviorSanitizer (with the
-#                               float-to-int overflow check) on everything, JUCE included.
+#                               float-to-int overflow check) on everything, JUCE included,
+#                               with JUCE's jasserts and leak detector on.
 #                               UBSan stays recoverable so that its suppressions work: run
 #                               with UBSAN_OPTIONS=halt_on_error=1 to stop at the first error.
 #   ODACHRON_BUILD_FUZZERS=ON   coverage for libFuzzer on everything, and the fuzz programs.
@@ -30,6 +31,12 @@ if(ODACHRON_SANITIZE)
     set(ODACHRON_SANITIZERS -fsanitize=address,undefined,float-cast-overflow)
     add_compile_options(${ODACHRON_SANITIZERS} -fno-omit-frame-pointer -g1)
     add_link_options(${ODACHRON_SANITIZERS})
+    # JUCE's jasserts and its leak detector, in an optimised build: a failed assertion logs
+    # "JUCE Assertion failure", a leak "Leaked objects detected", and both fail the test. The
+    # leak detector is named too: juce_core.h decides on it before JUCE_FORCE_DEBUG takes
+    # effect. JUCE's debug build also prints its version on standard error at start-up, which
+    # no release does.
+    add_compile_definitions(JUCE_FORCE_DEBUG=1 JUCE_CHECK_MEMORY_LEAKS=1 JUCE_DISABLE_JUCE_VERSION_PRINTING=1)
 endif()
 
 if(ODACHRON_BUILD_FUZZERS)

@@ -83,6 +83,8 @@ odachron_folder(common/plugin
     ParameterLayout.cpp
     ParameterState.h
     ParameterState.cpp
+    TextToValue.h
+    TextToValue.cpp
     ValueText.h
     ValueText.cpp)
 

@@ -37,8 +37,10 @@ set(ODACHRON_TEST_SOURCES_core
     tests/support/AllocationCounter.cpp
     tests/support/BufferMeasures.h
     tests/support/CoreTestMain.cpp
+    tests/support/ExpectedJuceAssertions.h
     tests/support/FileSizeLimit.h
     tests/support/IdenticalBuffers.h
+    tests/support/JuceReports.h
     tests/support/PlainParameterValues.h)
 set(ODACHRON_TEST_SOURCES_plugin
     tests/support/InMemoryRender.h

@@ -31,5 +31,15 @@ public:
     std::optional<double> bpm;
 
 private:
-    PositionInfo position;
+    // A host's transport always has a place (JUCE's VST3 host checks it has): until moved, stopped
+    // at the start.
+    static PositionInfo atTheStart()
+    {
+        PositionInfo info;
+        info.setTimeInSamples (0);
+        info.setTimeInSeconds (0.0);
+        return info;
+    }
+
+    PositionInfo position = atTheStart();
 };

@@ -1,5 +1,6 @@
 #include "common/plugin/ParameterBuilders.h"
 
+#include "common/plugin/TextToValue.h"
 #include "common/plugin/ValueText.h"
 
 #include <optional>
@@ -10,9 +11,15 @@ namespace common
                          juce::NormalisableRange<float> range, float defaultValue,
                          const juce::String& label, ValueToText toText)
     {
+        // A host's text field takes what the parameter shows, and numbers in its unit.
+        auto fromText = [range, label, toText] (const juce::String& text)
+        {
+            return valueFromTypedText (range, label, [&toText] (float value) { return toText (value, 64); }, text);
+        };
         params.push_back (std::make_unique<juce::AudioParameterFloat> (
             juce::ParameterID { id, 1 }, name, range, defaultValue,
-            juce::AudioParameterFloatAttributes().withLabel (label).withStringFromValueFunction (std::move (toText))));
+            juce::AudioParameterFloatAttributes().withLabel (label).withStringFromValueFunction (std::move (toText))
+                .withValueFromStringFunction (std::move (fromText))));
     }
 
     void number (ParameterList& params, const char* id, const juce::String& name,

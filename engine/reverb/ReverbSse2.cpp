@@ -10,6 +10,17 @@ namespace
 {
     constexpr int numCombs = 8;    // a channel's
     constexpr int groups = 4;      // of four combs each, over both channels
+
+    /** Rows become columns: r[c][k] ends up in r[k][c]. */
+    inline void transpose (xsimd::batch<float, xsimd::sse2> (&r)[4]) noexcept
+    {
+        __m128 r0 = r[0], r1 = r[1], r2 = r[2], r3 = r[3];
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+        r[0] = r0;
+        r[1] = r1;
+        r[2] = r2;
+        r[3] = r3;
+    }
 }
 
 namespace reverbSse2
@@ -18,49 +29,50 @@ namespace reverbSse2
     {
         float* const sums[2] = { s.leftSum, s.rightSum };
         int i = from;
-        __m128 state[groups];
+        Floats state[groups];
         for (int g = 0; g < groups; ++g)
-            state[g] = _mm_loadu_ps (s.last + 4 * g);
+            state[g] = Floats::load_unaligned (s.last + 4 * g);
 
         for (; i + 4 <= s.n; i += 4)
         {
             // [group][comb within it]: four samples of one comb, then, transposed, four combs at
             // one sample.
-            __m128 in[groups][4];
+            Floats in[groups][4];
             for (int g = 0; g < groups; ++g)
                 for (int c = 0; c < 4; ++c)
-                    in[g][c] = _mm_loadu_ps (s.lines[4 * g + c] + i);
+                    in[g][c] = Floats::load_unaligned (s.lines[4 * g + c] + i);
 
             // Each channel's combs summed in juce::Reverb's order, starting from zero.
             for (int ch = 0; ch < 2; ++ch)
             {
-                __m128 sum = _mm_setzero_ps();
+                Floats sum (0.0f);
                 for (int c = 0; c < numCombs; ++c)
-                    sum = _mm_add_ps (sum, in[(ch * numCombs + c) / 4][c % 4]);
-                _mm_storeu_ps (sums[ch] + i, sum);
+                    sum = sum + in[(ch * numCombs + c) / 4][c % 4];
+                sum.store_unaligned (sums[ch] + i);
             }
 
+            // The transposes stay SSE's own: xsimd 8.1 has no shuffles.
             for (int g = 0; g < groups; ++g)
-                _MM_TRANSPOSE4_PS (in[g][0], in[g][1], in[g][2], in[g][3]);
+                transpose (in[g]);
             for (int k = 0; k < 4; ++k)
             {
-                const __m128 dampK = _mm_set1_ps (s.damp[i + k]), undampK = _mm_set1_ps (s.undamp[i + k]);
-                const __m128 inputK = _mm_set1_ps (s.input[i + k]), feedbackK = _mm_set1_ps (s.feedback[i + k]);
+                const Floats dampK (s.damp[i + k]), undampK (s.undamp[i + k]);
+                const Floats inputK (s.input[i + k]), feedbackK (s.feedback[i + k]);
                 for (int g = 0; g < groups; ++g)
                 {
-                    state[g] = undenormalise (_mm_add_ps (_mm_mul_ps (in[g][k], undampK), _mm_mul_ps (state[g], dampK)));
-                    in[g][k] = undenormalise (_mm_add_ps (inputK, _mm_mul_ps (state[g], feedbackK)));
+                    state[g] = undenormalise (in[g][k] * undampK + state[g] * dampK);
+                    in[g][k] = undenormalise (inputK + state[g] * feedbackK);
                 }
             }
             for (int g = 0; g < groups; ++g)
             {
-                _MM_TRANSPOSE4_PS (in[g][0], in[g][1], in[g][2], in[g][3]);
+                transpose (in[g]);
                 for (int c = 0; c < 4; ++c)
-                    _mm_storeu_ps (s.lines[4 * g + c] + i, in[g][c]);
+                    in[g][c].store_unaligned (s.lines[4 * g + c] + i);
             }
         }
         for (int g = 0; g < groups; ++g)
-            _mm_storeu_ps (s.last + 4 * g, state[g]);
+            state[g].store_unaligned (s.last + 4 * g);
 
         // The last few, one at a time.
         for (; i < s.n; ++i)

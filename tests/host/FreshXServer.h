@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/JuceReports.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -55,6 +57,6 @@ namespace freshXServer
             return ::testing::AssertionFailure() << "did not finish in time: " << run.output;
         if (run.exitCode != 0 || ! run.output.contains ("[  PASSED  ] 1 test."))
             return ::testing::AssertionFailure() << "exit status " << run.exitCode << ": " << run.output;
-        return ::testing::AssertionSuccess();
+        return withoutJuceReports (run.output);
     }
 }

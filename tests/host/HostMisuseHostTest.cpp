@@ -2,6 +2,7 @@
 // VST3 blocks longer than it prepared for, VST3 outputs without channels.
 #include "host/BundleHost.h"
 #include "support/BufferMeasures.h"
+#include "support/ExpectedJuceAssertions.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow" // in the VST3 SDK's own headers
@@ -75,7 +76,11 @@ TEST_P (HostMisuse, AnUnusableSampleRateGivesSilenceUntilTheNextGoodPrepare)
     {
         plugin->releaseResources();
         bundleHost::prepare (*plugin, rate, blockSize);
-        EXPECT_EQ (play(), 0.0f) << rate;
+        {
+            // JUCE's VST3 host checks the rate it passes on.
+            const ExpectedJuceAssertions hostChecksTheRate { "juce_VST3PluginFormat.cpp:268" };
+            EXPECT_EQ (play(), 0.0f) << rate;
+        }
 
         plugin->releaseResources();
         bundleHost::prepare (*plugin, sampleRate, blockSize);
@@ -90,7 +95,11 @@ TEST_P (HostMisuse, ABlockLongerThanPreparedCorruptsNothing)
     {
         juce::AudioBuffer<float> buffer (plugin->getTotalNumOutputChannels(), length);
         auto midi = everyPad();
-        plugin->processBlock (buffer, midi);
+        {
+            // JUCE's LV2 wrapper checks the block against the prepared size.
+            const ExpectedJuceAssertions wrapperChecksTheLength { "juce_LV2_Client.cpp:521" };
+            plugin->processBlock (buffer, midi);
+        }
         ASSERT_TRUE (allFinite (buffer)) << length;
         EXPECT_GT (peak (buffer, 0, blockSize), 1.0e-2f) << length;
         EXPECT_GT (peak (buffer, length - blockSize), 1.0e-3f) << length << ": the block plays to its end";
@@ -190,9 +199,13 @@ TEST_F (HostMisuseVst3, OutputsWithoutChannelsAreRefusedSafely)
     for (auto& bus : empty)
         bus.numChannels = 0;
     auto noChannels = processData (empty.data(), numBuses());
-    EXPECT_EQ (vst3.processor->process (noChannels), Steinberg::kResultTrue);
     auto noBuses = processData (nullptr, 0);
-    EXPECT_EQ (vst3.processor->process (noBuses), Steinberg::kResultTrue);
+    {
+        // JUCE's VST3 wrapper checks the buses against the layout it announced.
+        const ExpectedJuceAssertions wrapperChecksTheBuses { "juce_VST3Common.h:970" };
+        EXPECT_EQ (vst3.processor->process (noChannels), Steinberg::kResultTrue);
+        EXPECT_EQ (vst3.processor->process (noBuses), Steinberg::kResultTrue);
+    }
 
     HostOutputs outputs (numBuses());
     auto good = processData (outputs.buses.data(), numBuses());

@@ -2,6 +2,7 @@
 // the output stays finite, the parameter keeps its value, and good values play again.
 #include "host/BundleHost.h"
 #include "support/BufferMeasures.h"
+#include "support/ExpectedJuceAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,8 @@ TEST_P (HostedNonFinite, EveryParameterIgnoresValuesThatAreNotNumbers)
     plugin->getStateInformation (before);
 
     juce::StringArray poisoned;
+    // The formats hand the value to JUCE's parameters, which convert it (and check it) first.
+    const ExpectedJuceAssertions parametersCheckTheValue { "juce_NormalisableRange.h:253" };
     for (auto* parameter : own)
     {
         const float good = parameter->getValue();

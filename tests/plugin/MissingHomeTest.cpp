@@ -2,6 +2,8 @@
 // the renderer work without their folders and create nothing there, not the home itself.
 #include "plugin/KitProcessor.h"
 
+#include "support/JuceReports.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,8 +52,10 @@ TEST_F (MissingHome, TheRendererCreatesNothingWhereTheHomeShouldBe)
     juce::ChildProcess render;
     ASSERT_TRUE (render.start (juce::StringArray { ODACHRON_RENDER_TOOL, "hit", "--pad", "Kachi", "-o",
                                                    output.getFullPathName(), "--quiet" }));
+    const auto printed = render.readAllProcessOutput();
     render.waitForProcessToFinish (120000);
-    EXPECT_EQ (render.getExitCode(), 0u) << render.readAllProcessOutput();
+    EXPECT_EQ (render.getExitCode(), 0u) << printed;
+    EXPECT_TRUE (withoutJuceReports (printed));
     EXPECT_TRUE (output.existsAsFile());
     output.deleteFile();
     EXPECT_FALSE (missingParent.exists());

@@ -2,6 +2,7 @@
 // ignored, so every parameter, its raw value and the saved state keep what they held.
 #include "plugin/KitProcessor.h"
 #include "support/BufferMeasures.h"
+#include "support/ExpectedJuceAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ TEST (NonFiniteValues, EveryParameterKeepsItsLastFiniteValue)
 
     const float badValues[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                               -std::numeric_limits<float>::infinity() };
+    // JUCE's parameters convert a value before anything of ours can see it, and check it then.
+    const ExpectedJuceAssertions parametersCheckTheValue { "juce_NormalisableRange.h:253" };
     for (auto* parameter : parameters)
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
@@ -47,6 +50,9 @@ TEST (NonFiniteValues, EveryParameterKeepsItsLastFiniteValue)
         }
     }
     EXPECT_EQ (stateOf (processor), before);
+#if JUCE_DEBUG
+    EXPECT_GT (parametersCheckTheValue.taken(), 0) << "JUCE's assertions are on in this build";
+#endif
 
     juce::MidiBuffer midi;
     for (const auto& pad : processor.kit.pads)

@@ -27,7 +27,9 @@ namespace
                 ADD_FAILURE() << "could not start odachron-render";
                 return result;
             }
-            (stream == juce::ChildProcess::wantStdOut ? result.out : result.err) = process.readAllProcessOutput();
+            const auto output = process.readAllProcessOutput();
+            EXPECT_TRUE (withoutJuceReports (output)) << command.joinIntoString (" ");
+            (stream == juce::ChildProcess::wantStdOut ? result.out : result.err) = output;
             if (! process.waitForProcessToFinish (60000))
                 ADD_FAILURE() << "odachron-render timed out: " << command.joinIntoString (" ");
             result.exitCode = (int) process.getExitCode();
@@ -175,6 +177,7 @@ namespace
         if (process.start (command))
         {
             run.output = process.readAllProcessOutput();
+            EXPECT_TRUE (withoutJuceReports (run.output)) << command.joinIntoString (" ");
             if (process.waitForProcessToFinish (120000))
                 run.exitCode = (int) process.getExitCode();
             else

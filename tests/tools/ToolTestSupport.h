@@ -4,6 +4,7 @@
 
 #include "support/BufferMeasures.h"
 #include "support/IdenticalBuffers.h"
+#include "support/JuceReports.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ namespace toolTest
         if (process.start (command))
         {
             run.output = process.readAllProcessOutput();
+            EXPECT_TRUE (withoutJuceReports (run.output)) << command.joinIntoString (" ");
             if (process.waitForProcessToFinish (timeoutMs))
                 run.exitCode = (int) process.getExitCode();
             else

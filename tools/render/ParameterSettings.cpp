@@ -1,16 +1,13 @@
 #include "ParameterSettings.h"
 
+#include "common/plugin/TextToValue.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 namespace
 {
-    juce::String squeezed (const juce::String& text)
-    {
-        return text.removeCharacters (" \t").toLowerCase();
-    }
-
     juce::String shownText (const juce::RangedAudioParameter& parameter, float value)
     {
         return parameter.getText (parameter.convertTo0to1 (value), 64);
@@ -21,54 +18,10 @@ namespace
         return plainNumber (value) + (label.isNotEmpty() ? " " + label : juce::String());
     }
 
-    /** A unit that shows a parameter's values scaled: kHz for Hz, s for ms. */
-    struct ScaledUnit
-    {
-        const char* label;
-        const char* unit;
-        double factor;
-    };
-    constexpr ScaledUnit scaledUnits[] { { "Hz", "kHz", 1000.0 }, { "ms", "s", 1000.0 } };
-
-    /** A finite number, alone or followed by the parameter's unit (or a scaled form of it). */
-    std::optional<double> numberInUnit (const juce::String& text, const juce::String& label)
-    {
-        const auto trimmed = text.trim();
-        const char* start = trimmed.toRawUTF8();
-        char* end = nullptr;
-        const double number = std::strtod (start, &end);
-        if (end == start || ! std::isfinite (number))
-            return std::nullopt;
-        const auto unit = juce::String::fromUTF8 (end).trim();
-        if (unit.isEmpty() || (label.isNotEmpty() && unit.equalsIgnoreCase (label)))
-            return number;
-        for (const auto& scaled : scaledUnits)
-            if (label == scaled.label && unit.equalsIgnoreCase (scaled.unit))
-                return number * scaled.factor;
-        return std::nullopt;
-    }
-
-    /** The step of the parameter's range that shows as text (any case, spaces ignored); of
-        several steps that show alike, the middle one. */
     std::optional<float> valueShownAs (const juce::RangedAudioParameter& parameter, const juce::String& text)
     {
-        const auto& range = parameter.getNormalisableRange();
-        const auto wanted = squeezed (text);
-        if (range.interval <= 0.0f || wanted.isEmpty())
-            return std::nullopt;
-        const auto steps = (juce::int64) std::floor ((range.end - range.start) / range.interval + 0.5f);
-        if (steps > 1000000)
-            return std::nullopt;
-        std::vector<float> matches;
-        for (juce::int64 step = 0; step <= steps; ++step)
-        {
-            const float value = std::min (range.end, range.start + (float) step * range.interval);
-            if (squeezed (shownText (parameter, value)) == wanted)
-                matches.push_back (value);
-        }
-        if (matches.empty())
-            return std::nullopt;
-        return matches[matches.size() / 2];
+        return common::valueShownAs (parameter.getNormalisableRange(),
+                                     [&parameter] (float value) { return shownText (parameter, value); }, text);
     }
 
     std::optional<float> switchWord (const juce::RangedAudioParameter& parameter, const juce::String& text)
@@ -95,7 +48,7 @@ namespace
         const auto label = parameter.getLabel();
         auto text = plainNumber (range.start) + " to " + withUnit (range.end, label);
         const auto first = shownText (parameter, range.start), last = shownText (parameter, range.end);
-        if (! numberInUnit (first, label) || ! numberInUnit (last, label))
+        if (! common::numberInUnit (first, label) || ! common::numberInUnit (last, label))
             text << ", shown " << first << " to " << last;
         return text;
     }
@@ -113,7 +66,7 @@ std::optional<float> parameterValueFromText (const juce::RangedAudioParameter& p
 {
     const auto id = parameter.getParameterID();
     const auto& range = parameter.getNormalisableRange();
-    if (const auto number = numberInUnit (value, parameter.getLabel()))
+    if (const auto number = common::numberInUnit (value, parameter.getLabel()))
     {
         const double tolerance = 1.0e-6 * (range.end - range.start);
         if (*number < range.start - tolerance || *number > range.end + tolerance)
