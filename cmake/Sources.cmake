@@ -236,6 +236,8 @@ odachron_folder(editor
     StandaloneApp.cpp
     ToggleListPopup.h
     ToggleListPopup.cpp
+    UncoveredRepaint.h
+    UncoveredRepaint.cpp
     WindowManagerAtoms.h
     WindowManagerAtoms.cpp
     WindowPacer.h

@@ -169,6 +169,7 @@ target_compile_definitions(odachron_fuzz_tests PRIVATE ODACHRON_FUZZ_CASES="${CM
 list(APPEND ODACHRON_TEST_SOURCES_top tests/fuzz/libfuzzer/FuzzerMain.cpp)
 
 odachron_add_test_program(editor LAYER editor WINDOWS SOURCES
+    editor/ClosedMenuTest.cpp
     editor/ControlPageTest.cpp
     editor/DragTileTest.cpp
     editor/EditorPollingTest.cpp

@@ -1,6 +1,7 @@
 #include "editor/DrumLookAndFeel.h"
 
 #include "editor/Palette.h"
+#include "editor/UncoveredRepaint.h"
 
 #include <cmath>
 
@@ -77,4 +78,9 @@ void DrumLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
     pointer.applyTransform (juce::AffineTransform::rotation (angle).translated (centre.x, centre.y));
     g.setColour (Palette::text);
     g.fillPath (pointer);
+}
+
+void DrumLookAndFeel::preparePopupMenuWindow (juce::Component& menuWindow)
+{
+    repaintWhatItCoversWhenItCloses (menuWindow);
 }

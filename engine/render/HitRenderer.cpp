@@ -9,7 +9,7 @@
 #include <climits>
 #include <cmath>
 
-#include <xmmintrin.h>
+#include <xsimd/xsimd.hpp>
 
 namespace
 {
@@ -106,13 +106,13 @@ namespace
     /** The largest magnitude of n samples, none of them NaN (the output stage turns those into silence). */
     float largestMagnitude (const float* x, int n) noexcept
     {
-        const __m128 sign = _mm_set1_ps (-0.0f);
-        __m128 largest = _mm_setzero_ps();
+        using Floats = xsimd::batch<float, xsimd::sse2>;
+        Floats largest (0.0f);
         int i = 0;
         for (; i + 4 <= n; i += 4)
-            largest = _mm_max_ps (largest, _mm_andnot_ps (sign, _mm_loadu_ps (x + i)));
+            largest = xsimd::max (largest, xsimd::abs (Floats::load_unaligned (x + i)));
         alignas (16) float lanes[4];
-        _mm_store_ps (lanes, largest);
+        largest.store_aligned (lanes);
         float peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
         for (; i < n; ++i)
             peak = std::max (peak, std::abs (x[i]));

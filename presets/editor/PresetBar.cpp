@@ -74,7 +74,6 @@ void PresetBar::showPresetMenu()
     menu.setLookAndFeel (&menuLook.get());
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&nameButton),
                         [bar = juce::Component::SafePointer<PresetBar> (this), names, menuLook] (int result) {
-                            repaintWhenUncovered (bar);
                             if (bar == nullptr || result < 1 || result > names.size())
                                 return;
                             bar->manager.loadPreset (names[result - 1]);

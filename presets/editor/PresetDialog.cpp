@@ -1,5 +1,7 @@
 #include "presets/editor/PresetDialog.h"
 
+#include "editor/UncoveredRepaint.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
@@ -17,15 +19,15 @@ namespace
 
 PresetDialog::PresetDialog (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
                             juce::Component* centreAround)
-    : juce::AlertWindow (title, message, icon, windowAround (centreAround)), covered (windowAround (centreAround))
+    : juce::AlertWindow (title, message, icon, windowAround (centreAround))
 {
     setLookAndFeel (&lookAndFeel);
+    repaintWhatItCoversWhenItCloses (*this);
 }
 
 PresetDialog::~PresetDialog()
 {
     setLookAndFeel (nullptr);
-    repaintWhenUncovered (covered);
 }
 
 void PresetDialog::open (std::function<void (PresetDialog&, int)> onClose)
@@ -99,15 +101,4 @@ void PresetDialog::Look::drawAlertBox (juce::Graphics& g, juce::AlertWindow& ale
     textLayout.draw (g, juce::Rectangle<int> (bounds.getX() + iconSpace, 30, bounds.getWidth(),
                                               bounds.getHeight() - getAlertWindowButtonHeight() - 20)
                             .toFloat());
-}
-
-void repaintWhenUncovered (juce::Component* component)
-{
-    if (component == nullptr)
-        return;
-    // Posted, so that it runs after the covering window's own window is gone.
-    juce::MessageManager::callAsync ([window = juce::Component::SafePointer<juce::Component> (component->getTopLevelComponent())] {
-        if (window != nullptr)
-            window->repaint();
-    });
 }

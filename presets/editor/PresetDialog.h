@@ -33,9 +33,4 @@ private:
     };
 
     Look lookAndFeel;
-    juce::Component::SafePointer<juce::Component> covered;
 };
-
-/** Has the top-level window of component paint itself again once the window or menu that lay
-    over it has gone (see PresetDialog). */
-void repaintWhenUncovered (juce::Component* component);
