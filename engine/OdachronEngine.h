@@ -51,10 +51,6 @@ private:
     void silencePad (size_t pad) noexcept;
 
     std::array<PadParams, enginePadCount> pads;
-    float reverbSize = MasterValues {}.reverbSize;
-    float reverbGateMs = MasterValues {}.reverbGateMs;
-    float reverbReturn = MasterValues {}.reverbReturn;
-    float velocitySensitivity = MasterValues {}.velocitySensitivity;
     std::array<Voice, numVoices> voices;
     std::array<RollState, enginePadCount> rolls;
     std::array<PadChannelState, enginePadCount> padChannels;
