@@ -65,11 +65,8 @@ namespace
         return active;
     }
 
-    float outputLevel (const ParameterValues& values)
-    {
-        const auto* output = values.find (common::masterId::output);
-        return output != nullptr ? output->load() : 0.0f;
-    }
+    /** The output level, in dB, of the engine's last parameter snapshot. */
+    float outputLevel (const KitEngine& engine) { return engine.masterValues()[common::Master::output]; }
 
     void startHit (KitEngine& engine, const ParameterValues& values, int pad, bool withReverb, double sampleRate)
     {
@@ -94,8 +91,8 @@ namespace
 juce::AudioBuffer<float> renderSingleHit (KitEngine& engine, const ParameterValues& values,
                                           int pad, bool withReverb, double sampleRate, double maxSeconds)
 {
-    const float outputDb = outputLevel (values);
     startHit (engine, values, pad, withReverb, sampleRate);
+    const float outputDb = outputLevel (engine);
 
     // Not cleared here: every chunk is cleared before it renders, and only those are kept.
     juce::AudioBuffer<float> buffer (2, lengthInSamples (maxSeconds, sampleRate));
@@ -211,9 +208,8 @@ namespace
 void renderHitPreview (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate,
                        double maxSeconds, double shownPerDry, HitPreview& preview)
 {
-    const float outputDb = outputLevel (values);
-    const float gain = outputStage::decibelsToGain (outputDb);
     startHit (engine, values, pad, true, sampleRate);
+    const float gain = outputStage::decibelsToGain (outputLevel (engine));
 
     const int length = lengthInSamples (maxSeconds, sampleRate);
     // Sized without clearing and, where the buffer already holds as much, without allocating:
