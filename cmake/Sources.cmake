@@ -34,6 +34,8 @@ endfunction()
 # The kit's data: the pad table, its types and the factory presets.
 odachron_folder(kit
     FactoryPresets.cpp
+    KitParameters.h
+    KitParameters.cpp
     KitTypes.h
     PadTable.h
     PadTable.cpp)
@@ -96,6 +98,7 @@ odachron_folder(engine
     OutputStage.h)
 
 odachron_folder(engine/parameters
+    MasterValues.h
     PadParams.h
     PadParams.cpp
     ParameterCache.h
@@ -150,6 +153,7 @@ odachron_folder(engine/chain
 odachron_folder(engine/reverb
     ReverbAvx2.cpp
     ReverbSse2.cpp
+    ReverbSettings.h
     ReverbStages.inl
     ReverbVectors.h
     SharedReverb.h

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineOutputs.h"
+#include "engine/parameters/MasterValues.h"
 #include "engine/parameters/ParameterValues.h"
 #include "engine/reverb/SharedReverb.h"
 #include "engine/simd/EngineKernels.h"
@@ -29,6 +30,10 @@ public:
     virtual void render (EngineOutputs& outputs, int numSamples) = 0;
     virtual bool isActive() = 0;
 
+    /** The master values of the last snapshot, as the engine reads them; the output stage
+        takes its level from here. */
+    const MasterValues& masterValues() const noexcept { return master; }
+
     /** Renders with these kernels from now on, the reverb's included: the one choice of an
         instance's instruction set. An engine starts with the widest set the processor runs;
         tests and benchmarks choose another to compare them. */
@@ -42,5 +47,6 @@ public:
     SharedReverb sharedReverb;
 
 protected:
+    MasterValues master;
     const EngineKernels* kernels = nullptr;
 };

@@ -12,6 +12,9 @@ static_assert (kEnginePads <= kMaxPads, "the engine's outputs hold at most kMaxP
 
 namespace
 {
+    namespace LivingSwitch = common::LivingSwitch;
+    namespace Master = common::Master;
+
     bool isKitPad (int pad) noexcept { return (unsigned int) pad < (unsigned int) kEnginePads; }
 }
 
@@ -30,7 +33,7 @@ OdachronEngine::OdachronEngine (juce::int64 seed)
 void OdachronEngine::prepare (double newSampleRate)
 {
     sampleRate = (float) newSampleRate;
-    sharedReverb.prepare (sampleRate, reverbSize);
+    sharedReverb.prepare (sampleRate, ReverbSettings::of (master));
     reset();
 }
 
@@ -50,12 +53,7 @@ void OdachronEngine::updateParameters (const ParameterValues& values)
     if (! parameterCache.isResolved())
         parameterCache.resolve (values);
 
-    MasterValues master;
     parameterCache.read (pads, master);
-    reverbSize = master.reverbSize;
-    reverbGateMs = master.reverbGateMs;
-    reverbReturn = master.reverbReturn;
-    velocitySensitivity = master.velocitySensitivity;
 }
 
 void OdachronEngine::triggerPad (int pad, int variant, bool living, float velocity, float semitones)
@@ -92,13 +90,13 @@ void OdachronEngine::startHit (int pad, bool living, bool restartCrushFade, floa
 
     const float amount = living ? p.values[Kind::living] : 0.0f;
     const auto jitter = [this] (float scale) { return scale * (2.0f * random.nextFloat() - 1.0f); };
-    const float pitchJitter = p.livingPitch ? jitter (amount) : 0.0f;
-    const float toneJitter = p.livingTone ? jitter (amount) : 0.0f;
-    const float envelopeJitter = p.livingEnvelope ? jitter (0.5f * amount) : 0.0f;
-    const float timingJitter = p.livingTiming ? jitter (amount) : 0.0f;
+    const float pitchJitter = p.living[LivingSwitch::pitch] ? jitter (amount) : 0.0f;
+    const float toneJitter = p.living[LivingSwitch::tone] ? jitter (amount) : 0.0f;
+    const float envelopeJitter = p.living[LivingSwitch::envelope] ? jitter (0.5f * amount) : 0.0f;
+    const float timingJitter = p.living[LivingSwitch::timing] ? jitter (amount) : 0.0f;
 
     const float v = std::clamp (velocity, 0.0f, 1.0f);
-    const float s = velocitySensitivity;
+    const float s = master[Master::velocity];
     const float velocityGain = (1.0f - s) + s * std::pow (v, 1.5f);
 
     HitShape hit;
@@ -141,7 +139,7 @@ void OdachronEngine::startHit (int pad, bool living, bool restartCrushFade, floa
     }
 
     if (p.values[Kind::space] > 0.0f)
-        sharedReverb.holdGate (reverbGateMs);
+        sharedReverb.holdGate (master[Master::reverbGate]);
 }
 
 float OdachronEngine::setUpModel (Voice& v, const PadParams& p, const HitShape& hit) noexcept
@@ -218,7 +216,7 @@ void OdachronEngine::render (EngineOutputs& outputs, int numSamples)
                 startHit ((int) pad, true, false, r.velocity, r.semitones, accent);
                 const double interval = rolls::intervalBeats (r.mode, r.elapsedBeats);
                 const auto& p = pads[pad];
-                const float j = p.livingTiming ? p.values[Kind::living] * (2.0f * random.nextFloat() - 1.0f) : 0.0f;
+                const float j = p.living[LivingSwitch::timing] ? p.values[Kind::living] * (2.0f * random.nextFloat() - 1.0f) : 0.0f;
                 r.countdown += (1.0 + 0.1 * j) * interval * (60.0 / tempo) * sampleRate;
             }
             chunk = std::min (chunk, std::max (1, (int) std::ceil (r.countdown)));
@@ -303,8 +301,7 @@ void OdachronEngine::renderChunk (EngineOutputs& outputs, int offset, int n) noe
     float* reverbLeft = outputs.reverbLeft != nullptr ? outputs.reverbLeft + offset : nullptr;
     float* reverbRight = outputs.reverbRight != nullptr ? outputs.reverbRight + offset : nullptr;
     if (reverbLeft != nullptr && reverbRight != nullptr)
-        sharedReverb.process (sendLeft.data(), sendRight.data(), n, reverbLeft, reverbRight,
-                              reverbSize, reverbGateMs, reverbReturn);
+        sharedReverb.process (sendLeft.data(), sendRight.data(), n, reverbLeft, reverbRight, ReverbSettings::of (master));
 
     for (size_t pad = 0; pad < pads.size(); ++pad)
     {

@@ -48,10 +48,6 @@ private:
     void silencePad (size_t pad) noexcept;
 
     std::array<PadParams, kEnginePads> pads;
-    float reverbSize = MasterValues {}.reverbSize;
-    float reverbGateMs = MasterValues {}.reverbGateMs;
-    float reverbReturn = MasterValues {}.reverbReturn;
-    float velocitySensitivity = MasterValues {}.velocitySensitivity;
     std::array<Voice, numVoices> voices;
     std::array<RollState, kEnginePads> rolls;
     std::array<PadChannelState, kEnginePads> padChannels;

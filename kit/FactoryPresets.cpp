@@ -1,6 +1,7 @@
 #include "kit/PadTable.h"
 
 #include "common/ParameterScheme.h"
+#include "kit/KitParameters.h"
 
 #include <initializer_list>
 
@@ -23,7 +24,11 @@ namespace
         for (const auto& row : padRows)
             for (const char* pad : row.pads)
                 setPadValue (result.values, pad, row.kind, row.value);
-        result.values.insert (result.values.end(), masterValues);
+        for (const auto& value : masterValues)
+        {
+            checkPresetValue (value);
+            result.values.push_back (value);
+        }
         return result;
     }
 }

@@ -1,6 +1,7 @@
 #include "kit/PadTable.h"
 
 #include "common/IdPool.h"
+#include "kit/KitParameters.h"
 
 #include <iterator>
 #include <stdexcept>
@@ -13,7 +14,8 @@ namespace
     const char* const rollTip = "Hold the note for a tempo-synced roll that swells in. "
                                 "Build speeds up from 1/8 to 1/32 over 2 bars";
 
-    std::vector<const char*> rollChoices() { return { "Off", "1/8", "1/16", "1/32", "Build" }; }
+    constexpr const char* rollChoices[] { "Off", "1/8", "1/16", "1/32", "Build" };
+    constexpr const char* lengthChoices[] { "1 beat", "2 beats", "1 bar", "2 bars", "4 bars" };
 
     std::vector<ParamSpec> kachiParams()
     {
@@ -23,7 +25,7 @@ namespace
             { Kind::tone, "Tone", 0, 100, 40, 1, ParamType::percent, "Stick on rim (down) through to stick on stick (up)" },
             { Kind::players, "Players", 1, 6, 1, 1, ParamType::count, playersTip },
             { Kind::spread, "Spread", 0, 80, 10, 1, ParamType::milliseconds, spreadTip },
-            { Kind::roll, "Roll", 0, 4, 0, 1, ParamType::choice, rollTip, rollChoices() },
+            { Kind::roll, "Roll", 0, 4, 0, 1, ParamType::choice, rollTip, rollChoices },
         };
     }
 
@@ -46,7 +48,7 @@ namespace
         return {
             { Kind::length, "Length", 0, 4, 2, 1, ParamType::choice,
               "How long the swell rises before it lands. Play the note this much before the hit",
-              { "1 beat", "2 beats", "1 bar", "2 bars", "4 bars" } },
+              lengthChoices },
             { Kind::rise, "Rise", 0, 100, 60, 1, ParamType::percent,
               "Even rise (down) or holding back and rushing at the end (up)" },
             { Kind::tone, "Tone", 0, 100, 60, 1, ParamType::percent, "How bright it gets by the end" },
@@ -96,7 +98,7 @@ std::vector<ParamSpec> membraneParams (float tuneMin, float tuneMax, float tuneD
         { Kind::body, "Body", 150, 5000, bodyDefault, 0.4f, ParamType::milliseconds, "How long the drum rings" },
         { Kind::players, "Players", 1, 6, playersDefault, 1, ParamType::count, playersTip },
         { Kind::spread, "Spread", 0, 80, spreadDefault, 1, ParamType::milliseconds, spreadTip },
-        { Kind::roll, "Roll", 0, 4, 0, 1, ParamType::choice, rollTip, rollChoices() },
+        { Kind::roll, "Roll", 0, 4, 0, 1, ParamType::choice, rollTip, rollChoices },
     };
 }
 
@@ -121,4 +123,5 @@ void setPadValue (std::vector<PresetValue>& values, const char* padId, int kind,
     if (pad < 0 || juce::String (padTable()[(size_t) pad].id) != padId)
         throw std::logic_error (std::string ("no pad with the id ") + padId);
     values.push_back ({ common::internId (juce::String (padId) + kindNames[(size_t) kind]), value });
+    checkPresetValue (values.back());
 }

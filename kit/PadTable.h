@@ -25,8 +25,9 @@ std::vector<ParamSpec> membraneParams (float tuneMin, float tuneMax, float tuneD
                                        float playersDefault, float spreadDefault);
 
 /** Appends (pad id + kind name, value) to a preset's value list. A padId that is not in the pad
-    table is a fault in the kit's data: it throws std::logic_error, so the kit fails at start-up
-    in every build. */
+    table, a kind the pad has no parameter of or a value outside the parameter's range is a
+    fault in the kit's data: it throws std::logic_error, so the kit fails at start-up in every
+    build. */
 void setPadValue (std::vector<PresetValue>& values, const char* padId, int kind, float value);
 
 /** The built-in presets, in the order they are written. */

@@ -31,7 +31,6 @@ KitProcessor::KitProcessor (UserFolders userFolders)
         ownOutValues[p] = rawParameterPointer (kit.pads[p].ownOutParamId);
     }
     reverbOwnOutValue = rawParameterPointer (common::masterId::reverbOwnOut);
-    outputLevelValue = rawParameterPointer (common::masterId::output);
 
     // The engine's first snapshot resolves its parameter pointers, which allocates: do it here
     // on the message thread, so that no audio block ever does.
@@ -78,7 +77,7 @@ void KitProcessor::prepareToPlay (double sampleRate, int)
     engine->updateParameters (valueTreeState); // so the reverb starts at the current room size
     engine->prepare (sampleRate);
     outputGain.reset (sampleRate, 0.05);
-    outputGain.setCurrentAndTargetValue (outputStage::decibelsToGain (outputLevelValue->load()));
+    outputGain.setCurrentAndTargetValue (outputStage::decibelsToGain (engine->masterValues()[common::Master::output]));
 }
 
 void KitProcessor::releaseResources() { prepared = false; }

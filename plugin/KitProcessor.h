@@ -173,7 +173,6 @@ private:
     std::array<std::atomic<float>*, kMaxPads> muteValues {};
     std::array<std::atomic<float>*, kMaxPads> ownOutValues {};
     std::atomic<float>* reverbOwnOutValue = nullptr;
-    std::atomic<float>* outputLevelValue = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitProcessor)
 };

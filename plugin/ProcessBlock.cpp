@@ -68,7 +68,7 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     }
     renderPiece (outputs, renderedUpTo, numSamples);
 
-    outputGain.setTargetValue (outputStage::decibelsToGain (outputLevelValue->load()));
+    outputGain.setTargetValue (outputStage::decibelsToGain (engine->masterValues()[common::Master::output]));
     applyOutputStage (buffer, numSamples);
 }
 

@@ -3,23 +3,17 @@
 
 namespace common
 {
-    void addMasterParameters (ParameterList& params)
-    {
-        for (const auto& master : masterParameters)
-            ofUnit (params, master.id, master.name, master.unit, master.range, master.defaultValue);
-    }
-
     std::vector<std::vector<GroupSpec>> masterGroups()
     {
         // Labels and tooltips come with the parameters (common/ParameterScheme.h); this is the page's layout.
-        auto knob = [] (const char* id)
+        auto knob = [] (ParamKind master)
         {
-            const auto& master = masterParameter (id);
-            return ControlSpec { ControlSpec::knob, id, master.label, master.tooltip, {} };
+            const auto& row = masterParameters[(size_t) master];
+            return ControlSpec { ControlSpec::knob, row.idSuffix, row.label, row.tooltip, {} };
         };
         return { {
-            { "REVERB", { knob (masterId::reverbSize), knob (masterId::reverbGate), knob (masterId::reverbReturn) } },
-            { "MASTER", { knob (masterId::velocity), knob (masterId::output) } },
+            { "REVERB", { knob (Master::reverbSize), knob (Master::reverbGate), knob (Master::reverbReturn) } },
+            { "MASTER", { knob (Master::velocity), knob (Master::output) } },
         } };
     }
 }

@@ -81,31 +81,47 @@ namespace common
                                                                         choices, defaultIndex));
     }
 
-    void ofUnit (ParameterList& params, const char* id, const juce::String& name, ParamUnit unit,
-                 ValueRange range, float defaultValue)
+    void addParameter (ParameterList& params, const char* id, const juce::String& name, const ParamSpec& spec,
+                       float defaultValue)
     {
-        switch (unit)
+        const auto range = normalisable (rangeOf (spec));
+        switch (spec.type)
         {
-            case ParamUnit::percent:
+            case ParamType::hertz:
+                hertz (params, id, name, spec.min, spec.max, defaultValue, spec.skew);
+                break;
+            case ParamType::semitones:
+                number (params, id, name, range, defaultValue, "st", 1, false);
+                break;
+            case ParamType::milliseconds:
+                milliseconds (params, id, name, spec.min, spec.max, defaultValue, spec.skew);
+                break;
+            case ParamType::percent:
                 percent (params, id, name, defaultValue);
                 break;
-            case ParamUnit::decibels:
+            case ParamType::count:
+                number (params, id, name, range, defaultValue, "", 0, false);
+                break;
+            case ParamType::choice:
+                choice (params, id, name, juce::StringArray (spec.choices.data(), (int) spec.choices.size()),
+                        (int) defaultValue);
+                break;
+            case ParamType::toggle:
+                toggle (params, id, name, defaultValue > 0.5f);
+                break;
+            case ParamType::decibels:
                 decibels (params, id, name, defaultValue);
                 break;
-            case ParamUnit::pan:
-                floatParameter (params, id, name, normalisable (range), defaultValue, "",
-                                [] (float value, int) { return panText (value); });
+            case ParamType::pan:
+                floatParameter (params, id, name, range, defaultValue, "", [] (float value, int) { return panText (value); });
                 break;
-            case ParamUnit::fadeTime:
-                floatParameter (params, id, name, normalisable (range), defaultValue, "ms",
+            case ParamType::fadeTime:
+                floatParameter (params, id, name, range, defaultValue, "ms",
                                 [] (float value, int) { return offOrTimeText (value, true); });
                 break;
-            case ParamUnit::gateTime:
-                floatParameter (params, id, name, normalisable (range), defaultValue, "ms",
+            case ParamType::gateTime:
+                floatParameter (params, id, name, range, defaultValue, "ms",
                                 [] (float value, int) { return offOrTimeText (value, false); });
-                break;
-            case ParamUnit::toggle:
-                toggle (params, id, name, defaultValue > 0.5f);
                 break;
         }
     }

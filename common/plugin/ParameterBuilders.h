@@ -32,7 +32,7 @@ namespace common
     void choice (ParameterList& params, const char* id, const juce::String& name,
                  const juce::StringArray& choices, int defaultIndex);
 
-    /** A fixed pad parameter or a master parameter, built as its unit says. */
-    void ofUnit (ParameterList& params, const char* id, const juce::String& name, ParamUnit unit,
-                 ValueRange range, float defaultValue);
+    /** The parameter a description row gives, built as its type says. */
+    void addParameter (ParameterList& params, const char* id, const juce::String& name, const ParamSpec& spec,
+                       float defaultValue);
 }

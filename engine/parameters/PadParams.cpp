@@ -1,7 +1,5 @@
 #include "engine/parameters/PadParams.h"
 
-#include "common/ParameterScheme.h"
-
 bool padHasKind (const PadDefinition& pad, ParamKind kind)
 {
     for (const auto& spec : pad.params)
@@ -10,37 +8,19 @@ bool padHasKind (const PadDefinition& pad, ParamKind kind)
     return false;
 }
 
-bool isPercentKind (const PadDefinition& pad, ParamKind kind)
-{
-    for (const auto& spec : pad.params)
-        if (spec.kind == kind)
-            return spec.type == ParamType::percent;
-
-    // The fixed character and output parameters every pad has, which the pad's ParamSpec list
-    // does not hold.
-    for (const auto& fixed : common::fixedPadParameters)
-        if (fixed.kind == kind)
-            return common::isPercentUnit (fixed.unit);
-    return false;
-}
-
-bool isFixedKind (ParamKind kind)
-{
-    for (const auto& fixed : common::fixedPadParameters)
-        if (fixed.kind == kind)
-            return true;
-    return false;
-}
-
 PadParams defaultPadParams (const PadDefinition& pad)
 {
     PadParams p;
+    const auto take = [&p, &pad] (const ParamSpec& spec)
+    {
+        if (spec.engine == EngineScale::onOff)
+            p.living[(size_t) spec.kind] = spec.defaultValue > 0.5f;
+        else if (spec.kind >= 0 && spec.kind < numParamKinds)
+            p.values[(size_t) spec.kind] = common::engineDefault (spec, pad);
+    };
     for (const auto& spec : pad.params)
-        if (spec.kind >= 0 && spec.kind < numParamKinds)
-            p.values[(size_t) spec.kind] = spec.type == ParamType::percent ? spec.defaultValue / 100.0f
-                                                                          : spec.defaultValue;
+        take (spec);
     for (const auto& fixed : common::fixedPadParameters)
-        if (fixed.kind != common::noKind && fixed.padDefault != nullptr)
-            p.values[(size_t) fixed.kind] = pad.*fixed.padDefault;
+        take (fixed);
     return p;
 }

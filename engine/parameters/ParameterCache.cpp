@@ -1,64 +1,65 @@
 #include "engine/parameters/ParameterCache.h"
 
 #include "common/IdPool.h"
-#include "kit/PadTable.h"
+#include "kit/KitParameters.h"
 
-ParameterCache::Value ParameterCache::find (const ParameterValues& source, const char* id, bool required)
+ParameterCache::Binding ParameterCache::bind (const ParameterValues& source, const char* id, EngineScale scale)
 {
     auto* value = source.find (id);
-    if (value == nullptr && required)
+    if (value == nullptr && scale != EngineScale::unread)
         missing.push_back (id);
-    return value;
+    return { value, scale };
 }
 
 void ParameterCache::resolve (const ParameterValues& source)
 {
     missing.clear();
-    const auto& table = padTable();
-    const size_t pads = std::min (table.size(), (size_t) kEnginePads);
-    for (size_t pad = 0; pad < pads; ++pad)
+    values = {};
+    switches = {};
+    masters = {};
+    for (const auto& parameter : kitParameters())
     {
-        const auto& row = table[pad];
-        // Every kind's ID is formed, also where the pad has no such parameter.
-        for (int kind = 0; kind < numParamKinds; ++kind)
-        {
-            const char* id = common::internId (juce::String (row.id) + kindNames[(size_t) kind]);
-            values[pad][(size_t) kind] = find (source, id, padHasKind (row, kind) || isFixedKind (kind));
-            percent[pad][(size_t) kind] = isPercentKind (row, kind);
-        }
-        for (size_t f = 0; f < (size_t) numFlags; ++f)
-            flags[pad][f] = find (source, common::internId (juce::String (row.id) + common::livingSwitchSuffixes[f]), true);
+        const auto& spec = *parameter.spec;
+        if (spec.engine == EngineScale::unread || spec.kind == noKind || parameter.pad >= kEnginePads)
+            continue;
+        const auto binding = bind (source, parameter.id, spec.engine);
+        if (parameter.pad < 0)
+            masters[(size_t) spec.kind] = binding;
+        else if (spec.engine == EngineScale::onOff)
+            switches[(size_t) parameter.pad][(size_t) spec.kind] = binding;
+        else
+            values[(size_t) parameter.pad][(size_t) spec.kind] = binding;
     }
-    reverbGate = find (source, common::masterId::reverbGate, true);
-    reverbReturn = find (source, common::masterId::reverbReturn, true);
-    velocity = find (source, common::masterId::velocity, true);
-    reverbSize = find (source, common::masterId::reverbSize, true);
+
+    // Every kind's ID is formed, also where the pad has no such parameter, and read if the
+    // source has one.
+    const auto& table = padTable();
+    for (size_t pad = 0; pad < std::min (table.size(), (size_t) kEnginePads); ++pad)
+        for (size_t kind = 0; kind < (size_t) numParamKinds; ++kind)
+            if (values[pad][kind].value == nullptr)
+                values[pad][kind].value = source.find (common::internId (juce::String (table[pad].id) + kindNames[kind]));
     resolved = true;
 }
 
 void ParameterCache::read (std::array<PadParams, kEnginePads>& pads, MasterValues& master) const noexcept
 {
+    const auto load = [] (const Binding& binding) noexcept
+    {
+        const float stored = binding.value->load();
+        return binding.scale == EngineScale::fraction ? stored / 100.0f : stored;
+    };
+
     for (size_t pad = 0; pad < pads.size(); ++pad)
     {
         auto& p = pads[pad];
         for (size_t kind = 0; kind < (size_t) numParamKinds; ++kind)
-            if (const auto* value = values[pad][kind])
-                p.values[kind] = percent[pad][kind] ? value->load() / 100.0f : value->load();
-
-        const auto flagOn = [] (const std::atomic<float>* flag) { return flag == nullptr || flag->load() > 0.5f; };
-        p.livingPitch = flagOn (flags[pad][0]);
-        p.livingTone = flagOn (flags[pad][1]);
-        p.livingEnvelope = flagOn (flags[pad][2]);
-        p.livingTiming = flagOn (flags[pad][3]);
+            if (values[pad][kind].value != nullptr)
+                p.values[kind] = load (values[pad][kind]);
+        for (size_t s = 0; s < p.living.size(); ++s)
+            p.living[s] = switches[pad][s].value == nullptr || switches[pad][s].value->load() > 0.5f;
     }
 
-    const auto readInto = [] (float& target, const std::atomic<float>* value, bool isPercent)
-    {
-        if (value != nullptr)
-            target = isPercent ? value->load() / 100.0f : value->load();
-    };
-    readInto (master.reverbSize, reverbSize, true);
-    readInto (master.reverbGateMs, reverbGate, false);
-    readInto (master.reverbReturn, reverbReturn, true);
-    readInto (master.velocitySensitivity, velocity, true);
+    for (size_t m = 0; m < master.values.size(); ++m)
+        if (masters[m].value != nullptr)
+            master.values[m] = load (masters[m]);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ParameterScheme.h"
+#include "engine/parameters/MasterValues.h"
 #include "engine/parameters/PadParams.h"
 #include "engine/parameters/ParameterValues.h"
 #include "kit/PadTable.h"
@@ -12,16 +12,8 @@
 /** The pads the engine holds: the rows of the kit's pad table. */
 constexpr int kEnginePads = kitPadCount;
 
-/** The master values the engine reads each block. */
-struct MasterValues
-{
-    float reverbSize = common::masterEngineDefault (common::masterId::reverbSize);
-    float reverbGateMs = common::masterEngineDefault (common::masterId::reverbGate);
-    float reverbReturn = common::masterEngineDefault (common::masterId::reverbReturn);
-    float velocitySensitivity = common::masterEngineDefault (common::masterId::velocity);
-};
-
-/** Pointers to the parameter tree's raw values, looked up by ID once; later reads only load. */
+/** Pointers to the parameter tree's raw values, looked up by ID once from the kit's parameter
+    table (kit/KitParameters.h); later reads only load and scale them as each row says. */
 class ParameterCache
 {
 public:
@@ -34,23 +26,21 @@ public:
         that was not found keeps what it held. */
     void read (std::array<PadParams, kEnginePads>& pads, MasterValues& master) const noexcept;
 
-    /** The IDs the engine needs that the source did not have, in lookup order: a pad's own
-        sound parameters, the fixed ones every pad has and the master ones. */
+    /** The IDs the engine reads that the source did not have, in the table's order. */
     const std::vector<const char*>& missingIds() const noexcept { return missing; }
 
 private:
-    using Value = std::atomic<float>*;
-    static constexpr int numFlags = (int) common::livingSwitchSuffixes.size();
+    struct Binding
+    {
+        std::atomic<float>* value = nullptr;
+        EngineScale scale = EngineScale::asStored;
+    };
 
-    Value find (const ParameterValues& source, const char* id, bool required);
+    Binding bind (const ParameterValues& source, const char* id, EngineScale scale);
 
-    std::array<std::array<Value, numParamKinds>, kEnginePads> values {};
-    std::array<std::array<bool, numParamKinds>, kEnginePads> percent {};
-    std::array<std::array<Value, numFlags>, kEnginePads> flags {};
-    Value reverbSize = nullptr;
-    Value reverbGate = nullptr;
-    Value reverbReturn = nullptr;
-    Value velocity = nullptr;
+    std::array<std::array<Binding, numParamKinds>, kEnginePads> values {};
+    std::array<std::array<Binding, common::LivingSwitch::count>, kEnginePads> switches {};
+    std::array<Binding, common::Master::count> masters {};
     std::vector<const char*> missing;
     bool resolved = false;
 };

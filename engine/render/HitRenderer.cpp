@@ -9,7 +9,7 @@
 #include <climits>
 #include <cmath>
 
-#include <xmmintrin.h>
+#include <xsimd/xsimd.hpp>
 
 namespace
 {
@@ -65,11 +65,8 @@ namespace
         return active;
     }
 
-    float outputLevel (const ParameterValues& values)
-    {
-        const auto* output = values.find (common::masterId::output);
-        return output != nullptr ? output->load() : 0.0f;
-    }
+    /** The output level, in dB, of the engine's last parameter snapshot. */
+    float outputLevel (const KitEngine& engine) { return engine.masterValues()[common::Master::output]; }
 
     void startHit (KitEngine& engine, const ParameterValues& values, int pad, bool withReverb, double sampleRate)
     {
@@ -94,8 +91,8 @@ namespace
 juce::AudioBuffer<float> renderSingleHit (KitEngine& engine, const ParameterValues& values,
                                           int pad, bool withReverb, double sampleRate, double maxSeconds)
 {
-    const float outputDb = outputLevel (values);
     startHit (engine, values, pad, withReverb, sampleRate);
+    const float outputDb = outputLevel (engine);
 
     // Not cleared here: every chunk is cleared before it renders, and only those are kept.
     juce::AudioBuffer<float> buffer (2, lengthInSamples (maxSeconds, sampleRate));
@@ -109,13 +106,13 @@ namespace
     /** The largest magnitude of n samples, none of them NaN (the output stage turns those into silence). */
     float largestMagnitude (const float* x, int n) noexcept
     {
-        const __m128 sign = _mm_set1_ps (-0.0f);
-        __m128 largest = _mm_setzero_ps();
+        using Floats = xsimd::batch<float, xsimd::sse2>;
+        Floats largest (0.0f);
         int i = 0;
         for (; i + 4 <= n; i += 4)
-            largest = _mm_max_ps (largest, _mm_andnot_ps (sign, _mm_loadu_ps (x + i)));
+            largest = xsimd::max (largest, xsimd::abs (Floats::load_unaligned (x + i)));
         alignas (16) float lanes[4];
-        _mm_store_ps (lanes, largest);
+        largest.store_aligned (lanes);
         float peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
         for (; i < n; ++i)
             peak = std::max (peak, std::abs (x[i]));
@@ -211,9 +208,8 @@ namespace
 void renderHitPreview (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate,
                        double maxSeconds, double shownPerDry, HitPreview& preview)
 {
-    const float outputDb = outputLevel (values);
-    const float gain = outputStage::decibelsToGain (outputDb);
     startHit (engine, values, pad, true, sampleRate);
+    const float gain = outputStage::decibelsToGain (outputLevel (engine));
 
     const int length = lengthInSamples (maxSeconds, sampleRate);
     // Sized without clearing and, where the buffer already holds as much, without allocating:

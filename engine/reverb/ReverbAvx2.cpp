@@ -41,31 +41,32 @@ namespace
         time across the eight combs side by side in state. input, damp, undamp and feedback
         give sample k's values; lines point at the channel's eight stretches at this sample. */
     template <typename Settings>
-    inline __m256 combChannel (float* const* lines, __m256& state, Settings settings) noexcept
+    inline Floats combChannel (float* const* lines, Floats& state, Settings settings) noexcept
     {
-        __m256 r[8];
-        __m256 sum = _mm256_setzero_ps();
+        __m256 r[8]; // raw for the transposes, which stay AVX's own: xsimd 8.1 has no shuffles
+        Floats sum (0.0f);
         for (int c = 0; c < 8; ++c)
         {
-            r[c] = _mm256_loadu_ps (lines[c]);
-            sum = _mm256_add_ps (sum, r[c]);
+            const Floats line = Floats::load_unaligned (lines[c]);
+            r[c] = line;
+            sum = sum + line;
         }
         transpose (r); // r[k]: the eight combs at sample k
         for (int k = 0; k < 8; ++k)
         {
             const auto [input, damp, undamp, feedback] = settings (k);
-            state = undenormalise (_mm256_add_ps (_mm256_mul_ps (r[k], undamp), _mm256_mul_ps (state, damp)));
-            r[k] = undenormalise (_mm256_add_ps (input, _mm256_mul_ps (state, feedback)));
+            state = undenormalise (Floats (r[k]) * undamp + state * damp);
+            r[k] = undenormalise (input + state * feedback);
         }
         transpose (r);
         for (int c = 0; c < 8; ++c)
-            _mm256_storeu_ps (lines[c], r[c]);
+            Floats (r[c]).store_unaligned (lines[c]);
         return sum;
     }
 
     struct CombSettings
     {
-        __m256 input, damp, undamp, feedback;
+        Floats input, damp, undamp, feedback;
     };
 
     /** The sixteen stretch pointers moved on to sample i. */
@@ -78,44 +79,42 @@ namespace
 
 int combs (const CombStretch& s, int from) noexcept
 {
-    __m256 state[2] = { _mm256_loadu_ps (s.last), _mm256_loadu_ps (s.last + 8) };
+    Floats state[2] = { Floats::load_unaligned (s.last), Floats::load_unaligned (s.last + 8) };
     float* const sums[2] = { s.leftSum, s.rightSum };
     int i = from;
     for (; i + 8 <= s.n; i += 8)
     {
         const auto settings = [&s, i] (int k)
         {
-            return CombSettings { _mm256_broadcast_ss (s.input + i + k), _mm256_broadcast_ss (s.damp + i + k),
-                                  _mm256_broadcast_ss (s.undamp + i + k), _mm256_broadcast_ss (s.feedback + i + k) };
+            return CombSettings { Floats (s.input[i + k]), Floats (s.damp[i + k]), Floats (s.undamp[i + k]),
+                                  Floats (s.feedback[i + k]) };
         };
         float* at[16];
         linesAt (s.lines, i, at);
         for (int ch = 0; ch < 2; ++ch)
-            _mm256_storeu_ps (sums[ch] + i, combChannel (at + 8 * ch, state[ch], settings));
+            combChannel (at + 8 * ch, state[ch], settings).store_unaligned (sums[ch] + i);
     }
-    _mm256_storeu_ps (s.last, state[0]);
-    _mm256_storeu_ps (s.last + 8, state[1]);
+    state[0].store_unaligned (s.last);
+    state[1].store_unaligned (s.last + 8);
     return i;
 }
 
 int steadyStretch (const SteadyStretch& s) noexcept
 {
-    __m256 state[2] = { _mm256_loadu_ps (s.combLast), _mm256_loadu_ps (s.combLast + 8) };
-    const __m256 gain = _mm256_set1_ps (s.gain), damp = _mm256_set1_ps (s.damp);
-    const __m256 undamp = _mm256_set1_ps (s.undamp), feedback = _mm256_set1_ps (s.feedback);
-    const __m256 half = _mm256_set1_ps (0.5f);
-    const __m256 wet1 = _mm256_set1_ps (s.wet1), wet2 = _mm256_set1_ps (s.wet2), dry = _mm256_set1_ps (s.dry);
+    Floats state[2] = { Floats::load_unaligned (s.combLast), Floats::load_unaligned (s.combLast + 8) };
+    const Floats gain (s.gain), damp (s.damp), undamp (s.undamp), feedback (s.feedback), half (0.5f);
+    const Floats wet1 (s.wet1), wet2 (s.wet2), dry (s.dry);
 
     int i = 0;
     for (; i + 8 <= s.n; i += 8)
     {
         alignas (32) float input[8];
-        _mm256_store_ps (input, _mm256_mul_ps (_mm256_add_ps (_mm256_loadu_ps (s.left + i), _mm256_loadu_ps (s.right + i)), gain));
-        const auto settings = [&] (int k) { return CombSettings { _mm256_broadcast_ss (input + k), damp, undamp, feedback }; };
+        ((Floats::load_unaligned (s.left + i) + Floats::load_unaligned (s.right + i)) * gain).store_aligned (input);
+        const auto settings = [&] (int k) { return CombSettings { Floats (input[k]), damp, undamp, feedback }; };
 
         float* at[16];
         linesAt (s.combLines, i, at);
-        __m256 out[2];
+        Floats out[2];
         for (int ch = 0; ch < 2; ++ch)
         {
             out[ch] = combChannel (at + 8 * ch, state[ch], settings);
@@ -124,41 +123,41 @@ int steadyStretch (const SteadyStretch& s) noexcept
             for (int a = 0; a < 4; ++a)
             {
                 float* line = s.allPassLines[4 * ch + a] + i;
-                const __m256 buffered = _mm256_loadu_ps (line);
-                _mm256_storeu_ps (line, undenormalise (_mm256_add_ps (out[ch], _mm256_mul_ps (buffered, half))));
-                out[ch] = _mm256_sub_ps (buffered, out[ch]);
+                const Floats buffered = Floats::load_unaligned (line);
+                undenormalise (out[ch] + buffered * half).store_unaligned (line);
+                out[ch] = buffered - out[ch];
             }
         }
 
-        const __m256 left = _mm256_loadu_ps (s.left + i), right = _mm256_loadu_ps (s.right + i);
-        const __m256 mixedLeft = _mm256_add_ps (_mm256_mul_ps (out[0], wet1), _mm256_mul_ps (out[1], wet2));
-        const __m256 mixedRight = _mm256_add_ps (_mm256_mul_ps (out[1], wet1), _mm256_mul_ps (out[0], wet2));
-        _mm256_storeu_ps (s.left + i, _mm256_add_ps (mixedLeft, _mm256_mul_ps (left, dry)));
-        _mm256_storeu_ps (s.right + i, _mm256_add_ps (mixedRight, _mm256_mul_ps (right, dry)));
+        const Floats left = Floats::load_unaligned (s.left + i), right = Floats::load_unaligned (s.right + i);
+        const Floats mixedLeft = out[0] * wet1 + out[1] * wet2;
+        const Floats mixedRight = out[1] * wet1 + out[0] * wet2;
+        (mixedLeft + left * dry).store_unaligned (s.left + i);
+        (mixedRight + right * dry).store_unaligned (s.right + i);
     }
-    _mm256_storeu_ps (s.combLast, state[0]);
-    _mm256_storeu_ps (s.combLast + 8, state[1]);
+    state[0].store_unaligned (s.combLast);
+    state[1].store_unaligned (s.combLast + 8);
     return i;
 }
 
 int steadyReturn (const float* sendLeft, const float* sendRight, int n, float* outLeft, float* outRight,
                   float gain, float& sendPeak, float& wetPeak) noexcept
 {
-    const __m256 g = _mm256_set1_ps (gain), sign = _mm256_set1_ps (-0.0f);
-    __m256 sendMax = _mm256_setzero_ps(), wetMax = _mm256_setzero_ps();
+    const Floats g (gain);
+    Floats sendMax (0.0f), wetMax (0.0f);
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        const __m256 l = _mm256_loadu_ps (sendLeft + i), r = _mm256_loadu_ps (sendRight + i);
-        sendMax = _mm256_max_ps (sendMax, _mm256_max_ps (_mm256_andnot_ps (sign, l), _mm256_andnot_ps (sign, r)));
-        const __m256 wetL = _mm256_mul_ps (l, g), wetR = _mm256_mul_ps (r, g);
-        _mm256_storeu_ps (outLeft + i, _mm256_add_ps (_mm256_loadu_ps (outLeft + i), wetL));
-        _mm256_storeu_ps (outRight + i, _mm256_add_ps (_mm256_loadu_ps (outRight + i), wetR));
-        wetMax = _mm256_max_ps (wetMax, _mm256_max_ps (_mm256_andnot_ps (sign, wetL), _mm256_andnot_ps (sign, wetR)));
+        const Floats l = Floats::load_unaligned (sendLeft + i), r = Floats::load_unaligned (sendRight + i);
+        sendMax = xsimd::max (sendMax, xsimd::max (xsimd::abs (l), xsimd::abs (r)));
+        const Floats wetL = l * g, wetR = r * g;
+        (Floats::load_unaligned (outLeft + i) + wetL).store_unaligned (outLeft + i);
+        (Floats::load_unaligned (outRight + i) + wetR).store_unaligned (outRight + i);
+        wetMax = xsimd::max (wetMax, xsimd::max (xsimd::abs (wetL), xsimd::abs (wetR)));
     }
     alignas (32) float lanes[2][8];
-    _mm256_store_ps (lanes[0], sendMax);
-    _mm256_store_ps (lanes[1], wetMax);
+    sendMax.store_aligned (lanes[0]);
+    wetMax.store_aligned (lanes[1]);
     for (int k = 0; k < 8; ++k)
     {
         sendPeak = std::max (sendPeak, lanes[0][k]);

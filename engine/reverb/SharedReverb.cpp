@@ -9,27 +9,15 @@
 #include <xmmintrin.h>
 #include <xsimd/xsimd.hpp>
 
-juce::Reverb::Parameters SharedReverb::parametersFor (float size) noexcept
-{
-    juce::Reverb::Parameters p;
-    p.roomSize = size * 0.68f + 0.3f;
-    p.damping = 0.45f;
-    p.wetLevel = 0.33f;
-    p.dryLevel = 0.0f;
-    p.width = 1.0f;
-    p.freezeMode = 0.0f;
-    return p;
-}
-
-void SharedReverb::prepare (float newSampleRate, float roomSize)
+void SharedReverb::prepare (float newSampleRate, const ReverbSettings& settings)
 {
     sampleRate = newSampleRate;
     // setSampleRate snaps the reverb's smoothed gains to their targets, so set the targets first.
-    reverb.setParameters (parametersFor (roomSize));
+    reverb.setParameters (settings.reverbParameters());
     reverb.setSampleRate (sampleRate);
     gateAttackCoef = std::exp (-1.0f / (0.001f * sampleRate));
     gateReleaseCoef = std::exp (-1.0f / (0.03f * sampleRate));
-    echoSamples = (int32_t) std::ceil (longestEchoSeconds * sampleRate);
+    echoSamples = (int32_t) std::ceil (ReverbSettings::longestEchoSeconds() * sampleRate);
     reset();
 }
 
@@ -52,7 +40,7 @@ void SharedReverb::holdGate (float milliseconds)
 }
 
 void SharedReverb::process (float* sendLeft, float* sendRight, int n, float* outLeft, float* outRight,
-                            float size, float gateMs, float returnGain) noexcept
+                            const ReverbSettings& settings) noexcept
 {
     if (! reverbEnabled)
     {
@@ -60,13 +48,14 @@ void SharedReverb::process (float* sendLeft, float* sendRight, int n, float* out
         return;
     }
 
-    reverb.setParameters (parametersFor (size));
+    reverb.setParameters (settings.reverbParameters());
     float peak = 0.0f;
     for (int start = 0; start < n;)
     {
         const int length = std::min (n - start, (int) (quietWindow - windowPosition));
         peak = std::max (peak, processWithinWindow (sendLeft + start, sendRight + start, length,
-                                                    outLeft + start, outRight + start, gateMs, returnGain));
+                                                    outLeft + start, outRight + start, settings.gateMs,
+                                                    settings.returnGain));
         start += length;
         windowPosition += length;
         if (windowPosition == quietWindow)

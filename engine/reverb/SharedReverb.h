@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reverb/ReverbSettings.h"
 #include "engine/reverb/StereoReverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -10,9 +11,9 @@
 class SharedReverb
 {
 public:
-    /** Prepares for a sample rate, starting the reverb at the settings process() will apply for
-        roomSize (0..1), so nothing ramps in from the reverb's own defaults. Then resets. */
-    void prepare (float newSampleRate, float roomSize);
+    /** Prepares for a sample rate, starting the reverb at the settings process() will apply,
+        so nothing ramps in from the reverb's own defaults. Then resets. */
+    void prepare (float newSampleRate, const ReverbSettings& settings);
     void reset();
 
     /** Keeps the gate open for at least this many milliseconds from now. */
@@ -20,9 +21,7 @@ public:
 
     /** Turns the send pair into the wet signal and adds it, gated, into outLeft and outRight. */
     void process (float* sendLeft, float* sendRight, int n, float* outLeft, float* outRight,
-                  float size, float gateMs, float returnGain) noexcept;
-
-    static juce::Reverb::Parameters parametersFor (float size) noexcept;
+                  const ReverbSettings& settings) noexcept;
 
     /** Largest gated wet sample over the last complete window and the current one: what
         tells whether the reverb still rings, whatever size the calls to process() had. */
@@ -56,11 +55,6 @@ public:
         crossing and cut the tail short. Matches the concrete engine's chunk, so renders in
         whole chunks judge exactly those chunks. */
     static constexpr int32_t quietWindow = 256;
-
-    /** Longest way through the reverb's delay lines (its longest comb, then all four all-pass
-        stages: 3295 samples at 44.1 kHz). Until the send has been silent this long, a quiet
-        return may only mean that the first echoes are still on their way. */
-    static constexpr float longestEchoSeconds = 0.075f;
 
 private:
     /** Processes n samples that lie within one window. Returns their largest gated wet sample. */

@@ -1,14 +1,15 @@
 #include "engine/reverb/StereoReverb.h"
 
+#include "engine/reverb/ReverbSettings.h"
 #include "engine/simd/EngineKernels.h"
 
 #include <algorithm>
 
 namespace
 {
-    constexpr short combTunings[] { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 }; // at 44100 Hz
-    constexpr short allPassTunings[] { 556, 441, 341, 225 };
-    constexpr int stereoSpread = 23;
+    using reverbTunings::stereoSpread;
+    constexpr const auto& combTunings = reverbTunings::combs;
+    constexpr const auto& allPassTunings = reverbTunings::allPasses;
 }
 
 StereoReverb::StereoReverb()

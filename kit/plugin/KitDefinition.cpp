@@ -31,22 +31,21 @@ namespace
     std::vector<GroupSpec> fixedGroups (const PadDefinition& row)
     {
         // Labels and tooltips come with the parameters (common/ParameterScheme.h); this is the page's layout.
-        auto knob = [&row] (const char* suffix)
+        auto knob = [&row] (ParamKind kind)
         {
-            const auto& fixed = common::fixedPadParameter (suffix);
-            return ControlSpec { ControlSpec::knob, padParamId (row, suffix), fixed.label, fixed.tooltip, {} };
+            const auto& fixed = common::fixedPadParameter (kind);
+            return ControlSpec { ControlSpec::knob, padParamId (row, kindNames[(size_t) kind]), fixed.label, fixed.tooltip, {} };
         };
 
-        ControlSpec living = knob (fixedSuffix::living);
+        ControlSpec living = knob (Kind::living);
         living.kind = ControlSpec::knobWithTargets;
-        for (const auto* suffix : common::livingSwitchSuffixes)
-            living.targets.push_back ({ padParamId (row, suffix), common::fixedPadParameter (suffix).label });
+        for (const auto& fixed : common::fixedPadParameters)
+            if (fixed.engine == EngineScale::onOff)
+                living.targets.push_back ({ padParamId (row, fixed.idSuffix), fixed.label });
 
         return {
-            { "CHARACTER",
-              { knob (fixedSuffix::drive), knob (fixedSuffix::crush), knob (fixedSuffix::crushFade),
-                knob (fixedSuffix::distance) } },
-            { "OUTPUT", { knob (fixedSuffix::level), knob (fixedSuffix::pan), knob (fixedSuffix::space) } },
+            { "CHARACTER", { knob (Kind::drive), knob (Kind::crush), knob (Kind::crushFade), knob (Kind::distance) } },
+            { "OUTPUT", { knob (Kind::level), knob (Kind::pan), knob (Kind::space) } },
             { "LIVING", { living } },
         };
     }

@@ -143,14 +143,14 @@ TEST (PadChain, TheReverbSendIsSpaceTimesOnePlusDistance)
         const auto out = rig.render (n, 256);
 
         SharedReverb reference;
-        reference.prepare (48000.0f, 0.75f);
+        reference.prepare (48000.0f, ReverbSettings {});
         std::vector<float> sendL ((size_t) n), sendR ((size_t) n), expectedL ((size_t) n), expectedR ((size_t) n);
         for (int i = 0; i < n; ++i)
         {
             sendL[(size_t) i] = out.left (pad)[i] * c.send;
             sendR[(size_t) i] = out.right (pad)[i] * c.send;
         }
-        reference.process (sendL.data(), sendR.data(), n, expectedL.data(), expectedR.data(), 0.75f, 0.0f, 0.6f);
+        reference.process (sendL.data(), sendR.data(), n, expectedL.data(), expectedR.data(), ReverbSettings {});
 
         float worst = 0.0f;
         for (int i = 0; i < n; ++i)

@@ -13,7 +13,7 @@ namespace
 
     struct ReverbRig
     {
-        explicit ReverbRig (float gateMs) : gate (gateMs) { reverb.prepare (rate, 0.75f); }
+        explicit ReverbRig (float gateMs) : gate (gateMs) { reverb.prepare (rate, { 0.75f, gate, 1.0f }); }
 
         // Runs n samples of silence (or of the given send value at the first sample).
         void run (int n, float impulse = 0.0f)
@@ -23,7 +23,7 @@ namespace
             outR.assign ((size_t) n, 0.0f);
             if (n > 0)
                 sendL[0] = sendR[0] = impulse;
-            reverb.process (sendL.data(), sendR.data(), n, outL.data(), outR.data(), 0.75f, gate, 1.0f);
+            reverb.process (sendL.data(), sendR.data(), n, outL.data(), outR.data(), { 0.75f, gate, 1.0f });
         }
 
         int ms (float milliseconds) const { return (int) (milliseconds * 0.001f * rate); }

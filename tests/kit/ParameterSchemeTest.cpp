@@ -1,6 +1,7 @@
 // The one table of fixed and master parameters, read alike by the layout and the engine: the
 // engine finds every ID it needs in the layout, and the core tests' plain values are the tree's.
 #include "engine/parameters/ParameterCache.h"
+#include "kit/KitParameters.h"
 #include "plugin/KitProcessor.h"
 #include "plugin/PlainValue.h"
 #include "plugin/TreeParameterValues.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <set>
 
 namespace
@@ -59,21 +61,47 @@ TEST (ParameterScheme, AnIdMissingFromTheLayoutIsReportedAndItsValueKept)
     std::array<PadParams, kEnginePads> pads {};
     pads[2].values[Kind::space] = 0.25f;
     MasterValues master;
-    master.reverbGateMs = 42.0f;
+    master[common::Master::reverbGate] = 42.0f;
     setPlainValue (processor.valueTreeState, "okedoSpace", 90.0f);
     setPlainValue (processor.valueTreeState, "reverbGate", 300.0f);
     cache.read (pads, master);
     EXPECT_EQ (pads[2].values[Kind::space], 0.25f);
-    EXPECT_EQ (master.reverbGateMs, 42.0f);
+    EXPECT_EQ (master[common::Master::reverbGate], 42.0f);
 }
 
-TEST (ParameterScheme, FixedKindsAreNamedAsTheirParameters)
+// Each row says where the engine keeps its value and how it scales it: a value set in the tree
+// arrives there, scaled, and nowhere else.
+TEST (ParameterScheme, EveryValueTheEngineReadsArrivesWhereItsRowSaysScaledAsItSays)
 {
-    for (const auto& fixed : common::fixedPadParameters)
-        if (fixed.kind != common::noKind)
+    PlainParameterValues plain;
+    ParameterCache cache;
+    cache.resolve (plain);
+    int read = 0;
+    for (const auto& parameter : kitParameters())
+    {
+        const auto& spec = *parameter.spec;
+        if (spec.engine == EngineScale::unread)
+            continue;
+        ++read;
+        const auto range = common::rangeOf (spec);
+        for (const float position : { 0.0f, 1.0f })
         {
-            EXPECT_STREQ (kindNames[(size_t) fixed.kind], fixed.suffix);
+            const float stored = position == 0.0f ? range.min : range.max;
+            ASSERT_TRUE (plain.setPlain (parameter.id, stored));
+            std::array<PadParams, kEnginePads> pads {};
+            MasterValues master;
+            cache.read (pads, master);
+            const float expected = spec.engine == EngineScale::fraction ? stored / 100.0f : stored;
+            if (parameter.pad < 0)
+                EXPECT_EQ (master[spec.kind], expected) << parameter.id;
+            else if (spec.engine == EngineScale::onOff)
+                EXPECT_EQ (pads[(size_t) parameter.pad].living[(size_t) spec.kind], stored > 0.5f) << parameter.id;
+            else
+                EXPECT_EQ (pads[(size_t) parameter.pad].values[(size_t) spec.kind], expected) << parameter.id;
         }
+        plain.setPlain (parameter.id, parameter.defaultValue);
+    }
+    EXPECT_EQ (read, (int) kitParameters().size() - 2 * kEnginePads - 1) << "all but Mute, Own Output and the reverb's";
 }
 
 // The core's engine tests run on PlainParameterValues instead of a processor: they see the same
@@ -115,4 +143,29 @@ TEST (ParameterScheme, PlainValuesAreTheParameterTreesValues)
             EXPECT_TRUE (sameBits (raw->load(), mine.raw.load())) << id << " normalised " << normalised;
         }
     }
+}
+
+// The factory presets are written against the same table: a value for a parameter the kit lacks
+// (a kind the pad does not have) or outside its range stops the kit from starting, instead of
+// a preset that silently sets nothing or is clamped when it loads.
+TEST (ParameterScheme, PresetValuesAreCheckedAgainstTheTable)
+{
+    std::vector<PresetValue> values;
+    EXPECT_NO_THROW (setPadValue (values, "impact", Kind::metal, 65));
+    EXPECT_NO_THROW (setPadValue (values, "swell", Kind::length, 4));
+    EXPECT_NO_THROW (checkPresetValue ({ "reverbGate", 600 }));
+
+    struct Case { const char* pad; int kind; float value; };
+    for (const auto& c : { Case { "odaiko", Kind::metal, 50 }, Case { "kachi", Kind::body, 500 },
+                           Case { "impact", Kind::players, 2 }, Case { "nowhere", Kind::tune, 50 },
+                           Case { "odaiko", Kind::tune, 500 }, Case { "swell", Kind::length, 5 },
+                           Case { "nagado", Kind::pan, -101 }, Case { "okedo", Kind::drive, std::nanf ("") } })
+        EXPECT_THROW (setPadValue (values, c.pad, c.kind, c.value), std::logic_error) << c.pad << " " << kindNames[(size_t) c.kind];
+    for (const PresetValue bad : { PresetValue { "reverbSize", 101 }, PresetValue { "reverbTone", 0 },
+                                   PresetValue { "output", -30 } })
+        EXPECT_THROW (checkPresetValue (bad), std::logic_error) << bad.paramId;
+
+    for (const auto& preset : makeFactoryPresets())
+        for (const auto& value : preset.values)
+            EXPECT_NO_THROW (checkPresetValue (value)) << preset.name;
 }

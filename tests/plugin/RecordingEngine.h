@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KitEngine.h"
+#include "engine/parameters/ParameterCache.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +20,13 @@ public:
 
     void prepare (double) override { sounding.fill (false); }
     void reset() override { sounding.fill (false); }
-    void updateParameters (const ParameterValues&) override { ++updates; }
+    void updateParameters (const ParameterValues& values) override
+    {
+        ++updates;
+        if (! cache.isResolved())
+            cache.resolve (values);
+        cache.read (pads, master); // the output stage takes its level from the master values
+    }
     void setTempo (double bpm) override { tempos.push_back (bpm); }
 
     void triggerPad (int pad, int variant, bool living, float velocity, float semitones) override
@@ -77,6 +84,8 @@ public:
     std::vector<std::string> log;
     std::vector<double> tempos;
     int updates = 0;
+    ParameterCache cache;
+    std::array<PadParams, kEnginePads> pads;
     std::array<float, kMaxPads> levels {};
     float reverbLevel = 0.0f;
     std::array<bool, kMaxPads> sounding {};

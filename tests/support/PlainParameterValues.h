@@ -3,7 +3,7 @@
 #include "common/IdPool.h"
 #include "common/ParameterScheme.h"
 #include "engine/parameters/ParameterValues.h"
-#include "kit/PadTable.h"
+#include "kit/KitParameters.h"
 
 #include <juce_core/juce_core.h>
 
@@ -30,15 +30,8 @@ public:
 
     PlainParameterValues()
     {
-        for (const auto& row : padTable())
-        {
-            for (const auto& spec : row.params)
-                add (juce::String (row.id) + kindNames[(size_t) spec.kind], spec);
-            for (const auto& fixed : common::fixedPadParameters)
-                add (juce::String (row.id) + fixed.suffix, fixed.unit, fixed.range, common::fixedDefault (fixed, row));
-        }
-        for (const auto& master : common::masterParameters)
-            add (master.id, master.unit, master.range, master.defaultValue);
+        for (const auto& parameter : kitParameters())
+            add (parameter.id, *parameter.spec, parameter.defaultValue);
     }
 
     std::atomic<float>* find (const char* id) const override
@@ -107,23 +100,15 @@ private:
         return p;
     }
 
-    void add (const juce::String& id, const ParamSpec& spec)
+    void add (const char* id, const ParamSpec& spec, float defaultValue)
     {
         const auto r = common::rangeOf (spec);
         if (spec.type == ParamType::choice)
-            append (id, Type::choice, choiceRange ((int) spec.choices.size()), (float) (int) spec.defaultValue);
+            append (id, Type::choice, choiceRange ((int) spec.choices.size()), (float) (int) defaultValue);
         else if (spec.type == ParamType::toggle)
-            append (id, Type::toggle, { 0.0f, 1.0f, 1.0f }, spec.defaultValue);
-        else
-            append (id, Type::number, { r.min, r.max, r.interval, r.skew }, spec.defaultValue);
-    }
-
-    void add (const juce::String& id, common::ParamUnit unit, common::ValueRange range, float defaultValue)
-    {
-        if (unit == common::ParamUnit::toggle)
             append (id, Type::toggle, { 0.0f, 1.0f, 1.0f }, defaultValue);
         else
-            append (id, Type::number, { range.min, range.max, range.interval, range.skew }, defaultValue);
+            append (id, Type::number, { r.min, r.max, r.interval, r.skew }, defaultValue);
     }
 
     /** The range of a choice of count entries, with the conversions a choice parameter uses. */

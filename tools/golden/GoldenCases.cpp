@@ -29,11 +29,8 @@ namespace
 
     /** The fixed parameters that shape a hit rendered with Living off (the Living ones do not,
         mute and own output do not reach a single hit). */
-    const char* const chainSuffixes[] {
-        common::fixedSuffix::drive, common::fixedSuffix::crush, common::fixedSuffix::crushFade,
-        common::fixedSuffix::distance, common::fixedSuffix::level, common::fixedSuffix::pan,
-        common::fixedSuffix::space,
-    };
+    const ParamKind chainKinds[] { Kind::drive, Kind::crush, Kind::crushFade, Kind::distance, Kind::level, Kind::pan,
+                                   Kind::space };
 
     void setNormalised (KitProcessor& processor, const juce::String& id, float position)
     {
@@ -49,12 +46,12 @@ namespace
         int index = 0;
         for (const auto& spec : row.params)
             setNormalised (processor, juce::String (row.id) + kindNames[(size_t) spec.kind], setting.position (index++));
-        for (const auto* suffix : chainSuffixes)
-            setNormalised (processor, juce::String (row.id) + suffix, setting.position (index++));
+        for (const ParamKind kind : chainKinds)
+            setNormalised (processor, juce::String (row.id) + kindNames[(size_t) kind], setting.position (index++));
         if (setting.masters)
             for (const auto& master : common::masterParameters)
-                if (juce::String (master.id) != common::masterId::reverbOwnOut)
-                    setNormalised (processor, master.id, setting.position (index++));
+                if (master.kind != common::Master::reverbOwnOut)
+                    setNormalised (processor, master.idSuffix, setting.position (index++));
     }
 
     GoldenCase hitCase (juce::String name, int pad, bool withReverb, const PadSetting* setting, double referenceSeconds)
