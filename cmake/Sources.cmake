@@ -138,6 +138,7 @@ odachron_folder(engine/models/reference
 odachron_folder(engine/simd
     EngineKernels.h
     EngineKernels.cpp
+    Transpose.inl
     VoiceKernelBasics.inl)
 
 odachron_folder(engine/filters

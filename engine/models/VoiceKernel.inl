@@ -11,6 +11,7 @@
 // one-sample-at-a-time rendering runs them; the sines come from phasors kept from chunk to
 // chunk and seeded again from the double phase every so often, or, while the pitch glides,
 // from the phase itself.
+#include "engine/simd/Transpose.inl"
 #include "engine/simd/VoiceKernelBasics.inl"
 
 #include <array>
@@ -613,39 +614,15 @@ namespace
         per lane. */
     inline void rowsToColumns (const float (*row)[groupLanes], Floats* columns) noexcept
     {
-#if SIMD_AVX2
-        __m256 r[8], t[8];
-        for (int k = 0; k < 8; ++k)
-            r[k] = _mm256_load_ps (row[k]);
-        for (int k = 0; k < 8; k += 2)
+        for (int first = 0; first < groupLanes; first += floatWidth) // a square of floatWidth lanes at a time
         {
-            t[k] = _mm256_unpacklo_ps (r[k], r[k + 1]);
-            t[k + 1] = _mm256_unpackhi_ps (r[k], r[k + 1]);
+            Floats square[floatWidth];
+            for (int k = 0; k < floatWidth; ++k)
+                square[k] = Floats::load_aligned (row[k] + first);
+            transpose (square);
+            for (int k = 0; k < floatWidth; ++k)
+                columns[first + k] = square[k];
         }
-        for (int k = 0; k < 8; k += 4)
-        {
-            r[k] = _mm256_shuffle_ps (t[k], t[k + 2], 0x44);
-            r[k + 1] = _mm256_shuffle_ps (t[k], t[k + 2], 0xee);
-            r[k + 2] = _mm256_shuffle_ps (t[k + 1], t[k + 3], 0x44);
-            r[k + 3] = _mm256_shuffle_ps (t[k + 1], t[k + 3], 0xee);
-        }
-        for (int k = 0; k < 4; ++k)
-        {
-            columns[k] = _mm256_permute2f128_ps (r[k], r[k + 4], 0x20);
-            columns[k + 4] = _mm256_permute2f128_ps (r[k], r[k + 4], 0x31);
-        }
-#else
-        for (int half = 0; half < 2; ++half)
-        {
-            __m128 r0 = _mm_load_ps (row[0] + 4 * half), r1 = _mm_load_ps (row[1] + 4 * half);
-            __m128 r2 = _mm_load_ps (row[2] + 4 * half), r3 = _mm_load_ps (row[3] + 4 * half);
-            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-            columns[4 * half] = r0;
-            columns[4 * half + 1] = r1;
-            columns[4 * half + 2] = r2;
-            columns[4 * half + 3] = r3;
-        }
-#endif
     }
 
     /** Adds each used lane's low noise from the scratch's rows [first, last) into its voice's

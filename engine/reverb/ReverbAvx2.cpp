@@ -4,6 +4,7 @@
 #define SIMD_ARCH xsimd::avx2
 #define SIMD_AVX2 1
 #include "engine/reverb/ReverbStages.inl"
+#include "engine/simd/Transpose.inl"
 
 #include <immintrin.h>
 
@@ -16,29 +17,6 @@ namespace reverbAvx2
 {
 namespace
 {
-    /** Rows become columns: r[c][k] ends up in r[k][c]. */
-    inline void transpose (__m256 (&r)[8]) noexcept
-    {
-        __m256 t[8], u[8];
-        for (int j = 0; j < 4; ++j)
-        {
-            t[2 * j] = _mm256_unpacklo_ps (r[2 * j], r[2 * j + 1]);
-            t[2 * j + 1] = _mm256_unpackhi_ps (r[2 * j], r[2 * j + 1]);
-        }
-        for (int j = 0; j < 2; ++j)
-        {
-            u[4 * j] = _mm256_shuffle_ps (t[4 * j], t[4 * j + 2], 0x44);
-            u[4 * j + 1] = _mm256_shuffle_ps (t[4 * j], t[4 * j + 2], 0xee);
-            u[4 * j + 2] = _mm256_shuffle_ps (t[4 * j + 1], t[4 * j + 3], 0x44);
-            u[4 * j + 3] = _mm256_shuffle_ps (t[4 * j + 1], t[4 * j + 3], 0xee);
-        }
-        for (int j = 0; j < 4; ++j)
-        {
-            r[j] = _mm256_permute2f128_ps (u[j], u[j + 4], 0x20);
-            r[j + 4] = _mm256_permute2f128_ps (u[j], u[j + 4], 0x31);
-        }
-    }
-
     /** Eight samples of one channel's eight combs: their outputs summed in juce::Reverb's
         order (returned), the filter states stepped and the lines written, one sample at a
         time across the eight combs side by side in state. input, damp, undamp and feedback
@@ -46,24 +24,23 @@ namespace
     template <typename Settings>
     inline Floats combChannel (float* const* lines, Floats& state, Settings settings) noexcept
     {
-        __m256 r[8]; // raw for the transposes, which stay AVX's own: xsimd 8.1 has no shuffles
+        Floats r[8];
         Floats sum (0.0f);
         for (int c = 0; c < 8; ++c)
         {
-            const Floats line = Floats::load_unaligned (lines[c]);
-            r[c] = line;
-            sum = sum + line;
+            r[c] = Floats::load_unaligned (lines[c]);
+            sum = sum + r[c];
         }
         transpose (r); // r[k]: the eight combs at sample k
         for (int k = 0; k < 8; ++k)
         {
             const auto [input, damp, undamp, feedback] = settings (k);
-            state = undenormalise (Floats (r[k]) * undamp + state * damp);
+            state = undenormalise (r[k] * undamp + state * damp);
             r[k] = undenormalise (input + state * feedback);
         }
         transpose (r);
         for (int c = 0; c < 8; ++c)
-            Floats (r[c]).store_unaligned (lines[c]);
+            r[c].store_unaligned (lines[c]);
         return sum;
     }
 

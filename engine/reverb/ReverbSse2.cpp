@@ -3,8 +3,7 @@
 #define SIMD_ARCH xsimd::sse2
 #define SIMD_AVX2 0
 #include "engine/reverb/ReverbStages.inl"
-
-#include <xmmintrin.h>
+#include "engine/simd/Transpose.inl"
 
 namespace odachron
 {
@@ -13,17 +12,6 @@ namespace
 {
     constexpr int numCombs = 8;    // a channel's
     constexpr int groups = 4;      // of four combs each, over both channels
-
-    /** Rows become columns: r[c][k] ends up in r[k][c]. */
-    inline void transpose (xsimd::batch<float, xsimd::sse2> (&r)[4]) noexcept
-    {
-        __m128 r0 = r[0], r1 = r[1], r2 = r[2], r3 = r[3];
-        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-        r[0] = r0;
-        r[1] = r1;
-        r[2] = r2;
-        r[3] = r3;
-    }
 }
 
 namespace reverbSse2
@@ -54,7 +42,6 @@ namespace reverbSse2
                 sum.store_unaligned (sums[ch] + i);
             }
 
-            // The transposes stay SSE's own: xsimd 8.1 has no shuffles.
             for (int g = 0; g < groups; ++g)
                 transpose (in[g]);
             for (int k = 0; k < 4; ++k)
