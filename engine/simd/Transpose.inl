@@ -9,6 +9,9 @@
 
 #include <immintrin.h>
 
+namespace odachron
+{
+
 namespace SIMD_NAMESPACE
 {
 namespace
@@ -46,3 +49,5 @@ namespace
     }
 }
 }
+
+} // namespace odachron
