@@ -16,8 +16,11 @@ namespace SIMD_NAMESPACE
 {
 namespace
 {
+    // Through a name: clang reads "xsimd::batch<...> (&r)[...]" as a cast, not a parameter.
+    using TransposedFloats = xsimd::batch<float, SIMD_ARCH>;
+
     /** r[c][k] ends up in r[k][c]: width vectors of width floats. */
-    inline void transpose (xsimd::batch<float, SIMD_ARCH> (&r)[xsimd::batch<float, SIMD_ARCH>::size]) noexcept
+    inline void transpose (TransposedFloats (&r)[TransposedFloats::size]) noexcept
     {
 #if SIMD_AVX2
         __m256 t[8], u[8];
