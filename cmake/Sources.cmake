@@ -188,7 +188,6 @@ odachron_folder(plugin
     PresetSelection.h
     PresetSelection.cpp
     ProcessBlock.cpp
-    RenderHit.cpp
     TreeParameterValues.h
     TreeParameterValues.cpp)
 

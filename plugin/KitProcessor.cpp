@@ -1,6 +1,8 @@
 #include "plugin/KitProcessor.h"
 
 #include "common/ParameterScheme.h"
+#include "engine/render/HitRenderer.h"
+#include "plugin/TreeParameterValues.h"
 
 namespace odachron
 {
@@ -68,6 +70,18 @@ std::unique_ptr<KitEngine> KitProcessor::makeEngine (juce::int64 seed) const
     auto made = kit.engineFactory (seed);
     made->useKernels (*engineKernelChoice);
     return made;
+}
+
+void KitProcessor::renderHitPreview (int pad, double sampleRate, double maxSeconds, double shownPerDry, HitPreview& into)
+{
+    const TreeParameterValues values { valueTreeState };
+    odachron::renderHitPreview (*makeEngine (offlineSeed), values, pad, sampleRate, maxSeconds, shownPerDry, into);
+}
+
+juce::AudioBuffer<float> KitProcessor::renderHit (int pad, bool withReverb, double sampleRate, double maxSeconds)
+{
+    const TreeParameterValues values { valueTreeState };
+    return renderSingleHit (*makeEngine (offlineSeed), values, pad, withReverb, sampleRate, maxSeconds);
 }
 
 void KitProcessor::prepareToPlay (double sampleRate, int)
