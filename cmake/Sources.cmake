@@ -183,6 +183,8 @@ odachron_folder(plugin
     NoteMap.cpp
     OfflineHost.h
     OfflineHost.cpp
+    ParameterChangeCounts.h
+    ParameterChangeCounts.cpp
     PlainValue.h
     PluginState.cpp
     PresetSelection.h
