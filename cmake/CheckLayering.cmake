@@ -8,7 +8,8 @@
 # <Name>Sse2.cpp, an <Name>Avx2.cpp or another body. Also fails when a product file lies in a
 # folder of no layer, and when a source or test file, or an included file of ours, is in no
 # source list, so that the explicit lists in cmake/Sources.cmake and cmake/Tests.cmake stay
-# complete.
+# complete, and when a product file holds code but never opens `namespace odachron` (a file of
+# only comments and preprocessor lines, such as an instruction-set build, needs none).
 #
 # With -DSELF_TEST=ON it instead builds a small tree with known faults in WORK_DIR and passes
 # only when exactly those faults are found.
@@ -22,6 +23,23 @@ set(CORE_JUCE_MODULES juce_core juce_audio_basics juce_graphics)
 function(layer_rank layer out)
     list(FIND LAYERS "${layer}" rank)
     set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
+# Sets <out> to TRUE when the file holds a line of code (not blank, not a comment, not a
+# preprocessor line) but no `namespace odachron`.
+function(product_file_outside_namespace path out)
+    file(STRINGS "${path}" lines)
+    set(code FALSE)
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^[ \t]*namespace odachron([ \t{]|$)")
+            set(${out} FALSE PARENT_SCOPE)
+            return()
+        endif()
+        if(NOT line MATCHES "^[ \t]*($|//|/\\*|\\*|#)")
+            set(code TRUE)
+        endif()
+    endforeach()
+    set(${out} ${code} PARENT_SCOPE)
 endfunction()
 
 # Checks every file of the manifest's lists below root; sets <out> to the list of faults.
@@ -45,6 +63,15 @@ function(check_layering root out)
         foreach(file IN LISTS FILES_${layer})
             set(layer_of_${file} ${layer})
         endforeach()
+    endforeach()
+
+    foreach(file IN LISTS PRODUCT_FILES)
+        if(EXISTS "${root}/${file}")
+            product_file_outside_namespace("${root}/${file}" outside)
+            if(outside)
+                list(APPEND faults "${file}: holds code outside namespace odachron")
+            endif()
+        endif()
     endforeach()
 
     foreach(layer IN LISTS LAYERS)
@@ -139,8 +166,10 @@ if(SELF_TEST)
     file(WRITE "${root}/editor/Window.h" "#include \"plugin/Proc.h\"\n#include \"Unlisted.h\"\n")
     file(WRITE "${root}/editor/Unlisted.h" "\n")
     file(WRITE "${root}/stray/Loose.h" "\n")
+    file(WRITE "${root}/engine/Global.cpp" "// A comment\n#include \"engine/Good.h\"\nint global;\n")
+    file(WRITE "${root}/engine/Wrapped.cpp" "#include \"engine/Good.h\"\nnamespace odachron\n{\nint wrapped;\n}\n")
     set(ODACHRON_FOLDER_LAYERS engine=core plugin=plugin plugin/view=editor editor=editor)
-    set(PRODUCT_FILES engine/Good.h engine/Bad.cpp engine/Kernel.inl engine/KernelAvx2.cpp engine/Stray.cpp plugin/Proc.h plugin/view/Panel.h editor/Window.h stray/Loose.h)
+    set(PRODUCT_FILES engine/Good.h engine/Bad.cpp engine/Kernel.inl engine/KernelAvx2.cpp engine/Stray.cpp engine/Global.cpp engine/Wrapped.cpp plugin/Proc.h plugin/view/Panel.h editor/Window.h stray/Loose.h)
     foreach(layer IN LISTS LAYERS)
         set(TEST_FILES_${layer})
     endforeach()
@@ -154,7 +183,8 @@ if(SELF_TEST)
         "editor/Window.h: includes editor/Unlisted.h, which is in no source list"
         "editor/Unlisted.h: in no source list, so it is not built"
         "engine/Body.inl: in no source list, so it is not built"
-        "stray/Loose.h: in stray, a folder of no layer")
+        "stray/Loose.h: in stray, a folder of no layer"
+        "engine/Global.cpp: holds code outside namespace odachron")
     list(SORT faults)
     list(SORT expected)
     if(NOT faults STREQUAL expected)

@@ -123,7 +123,13 @@ odachron_folder(engine/models
     SwellKernelSse2.cpp
     VoiceKernel.inl
     VoiceKernelAvx2.cpp
-    VoiceKernelSse2.cpp)
+    VoiceKernelChunks.inl
+    VoiceKernelNoise.inl
+    VoiceKernelOutput.inl
+    VoiceKernelPartials.inl
+    VoiceKernelRandom.inl
+    VoiceKernelSse2.cpp
+    VoiceKernelVectors.inl)
 
 # The one-sample-at-a-time voice rendering: a core library that only the tests and the
 # benchmarks link, the reference the voice kernels are measured against.
@@ -183,6 +189,8 @@ odachron_folder(plugin
     NoteMap.cpp
     OfflineHost.h
     OfflineHost.cpp
+    ParameterChangeCounts.h
+    ParameterChangeCounts.cpp
     PlainValue.h
     PluginState.cpp
     PresetSelection.h

@@ -29,6 +29,8 @@ extern "C"
     void* __libc_realloc (void*, size_t);
 }
 
+namespace odachron
+{
 namespace
 {
     [[noreturn]] void endForWantOfMemory() noexcept
@@ -36,7 +38,7 @@ namespace
         static std::atomic<bool> ending { false };
         if (! ending.exchange (true))
         {
-            odachron::pendingTemporaryFiles::removeAll();
+            pendingTemporaryFiles::removeAll();
             static const char message[] = "odachron-render: out of memory; nothing written\n";
             [[maybe_unused]] const auto written = ::write (STDERR_FILENO, message, sizeof (message) - 1);
             ::_exit (1);
@@ -45,6 +47,7 @@ namespace
             ::pause(); // another thread is already ending the program
     }
 }
+} // namespace odachron
 
 extern "C"
 {
@@ -52,7 +55,7 @@ extern "C"
     {
         void* p = __libc_malloc (size);
         if (p == nullptr && size != 0)
-            endForWantOfMemory();
+            odachron::endForWantOfMemory();
         return p;
     }
 
@@ -60,7 +63,7 @@ extern "C"
     {
         void* p = __libc_calloc (count, size);
         if (p == nullptr && count != 0 && size != 0)
-            endForWantOfMemory();
+            odachron::endForWantOfMemory();
         return p;
     }
 
@@ -68,7 +71,7 @@ extern "C"
     {
         void* p = __libc_realloc (old, size);
         if (p == nullptr && size != 0)
-            endForWantOfMemory();
+            odachron::endForWantOfMemory();
         return p;
     }
 }

@@ -12,7 +12,11 @@ namespace guiTest
             auto* peer = target.getPeer();
             if (peer == nullptr)
                 return;
-            const auto position = peer->getComponent().getLocalPoint (&target, localPoint).toFloat();
+            // A peer's positions are its window's: the component's own coordinates times the
+            // scale it is drawn at on the desktop (a zoomed editor's call-out boxes are drawn at
+            // the editor's zoom).
+            auto& window = peer->getComponent();
+            const auto position = window.getLocalPoint (&target, localPoint).toFloat() * window.getDesktopScaleFactor();
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
                                     juce::MouseInputSource::defaultPressure,
                                     juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
