@@ -180,12 +180,13 @@ TEST_F (EditorPolling, AnIdleWindowPaintsAndPollsAt30HzWithoutJucesTimersAndAtTh
     EXPECT_LT (guiTest::wakeUpsIn (timerThreads, 1000), 60);
 
     // The mouse moves over a pad: at once the window's own timer at the display's rate (Xvfb
-    // reports none: JUCE's 100 Hz), still polling at 30 Hz, and tooltips.
+    // reports none: JUCE's 100 Hz), still polling at 30 Hz, and tooltips. (JUCE's tick paints
+    // only every other time while each paint waits for the X server's report of the last.)
     guiTest::mouseMove (rig->pad (2), { 10, 10 });
     guiTest::runMessageLoopFor (50);
     rates = ratesOver (1000);
     EXPECT_GT (rates.ownTimerTicks, 60.0);
-    EXPECT_GT (rates.paints, 60.0);
+    EXPECT_GT (rates.paints, 40.0);
     EXPECT_NEAR (rates.polls, 32.0, 7.0);
     EXPECT_TRUE (hasTooltipWindow());
 
