@@ -32,7 +32,7 @@ namespace
 {
     /** The rest of a voice's chunk once its mix is whole: where the model ends, the output stage,
         the voice's age and end. */
-    void finishVoice (WaitingVoice& w) noexcept
+    [[gnu::always_inline]] inline void finishVoiceHere (WaitingVoice& w) noexcept
     {
         Voice& v = *w.voice;
         const int modelEnd = maxInt (w.partsEnd, maxInt (w.burstEnd, w.lowNoiseOn ? w.lowEnd : 0));
@@ -45,6 +45,16 @@ namespace
         start.count = w.count;
         start.release = { w.releaseSamples, w.releaseEnds, w.releaseMoving };
         endChunk (v, modelEnd, start);
+    }
+
+    [[gnu::flatten]] void finishVoice (WaitingVoice& w) noexcept { finishVoiceHere (w); }
+
+    /** finishVoice for count waiting voices in their order, in one loop, so that the output
+        stage sets its constants up once for all of them rather than once a voice. */
+    [[gnu::flatten]] void finishVoices (WaitingVoice* waiting, int count) noexcept
+    {
+        for (int k = 0; k < count; ++k)
+            finishVoiceHere (waiting[k]);
     }
 
     /** The voices of a chunk in their order: each renders into the next free waiting slot; one
@@ -72,8 +82,7 @@ namespace
             if (scratch.waitingCount == 0)
                 return;
             runLowNoiseLanes (scratch);
-            for (int k = 0; k < scratch.waitingCount; ++k)
-                finishVoice (scratch.waiting[k]);
+            finishVoices (scratch.waiting, scratch.waitingCount);
             scratch.waitingCount = 0;
         }
     };
