@@ -119,32 +119,6 @@ int steadyStretch (const SteadyStretch& s) noexcept
     state[1].store_unaligned (s.combLast + 8);
     return i;
 }
-
-int steadyReturn (const float* sendLeft, const float* sendRight, int n, float* outLeft, float* outRight,
-                  float gain, float& sendPeak, float& wetPeak) noexcept
-{
-    const Floats g (gain);
-    Floats sendMax (0.0f), wetMax (0.0f);
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        const Floats l = Floats::load_unaligned (sendLeft + i), r = Floats::load_unaligned (sendRight + i);
-        sendMax = xsimd::max (sendMax, xsimd::max (xsimd::abs (l), xsimd::abs (r)));
-        const Floats wetL = l * g, wetR = r * g;
-        (Floats::load_unaligned (outLeft + i) + wetL).store_unaligned (outLeft + i);
-        (Floats::load_unaligned (outRight + i) + wetR).store_unaligned (outRight + i);
-        wetMax = xsimd::max (wetMax, xsimd::max (xsimd::abs (wetL), xsimd::abs (wetR)));
-    }
-    alignas (32) float lanes[2][8];
-    sendMax.store_aligned (lanes[0]);
-    wetMax.store_aligned (lanes[1]);
-    for (int k = 0; k < 8; ++k)
-    {
-        sendPeak = std::max (sendPeak, lanes[0][k]);
-        wetPeak = std::max (wetPeak, lanes[1][k]);
-    }
-    return i;
-}
 }
 
 } // namespace odachron

@@ -1,4 +1,4 @@
-// The reverb's all-pass stages and output mix, a vector of samples at a time: a body compiled
+// The reverb's all-pass stages, output mix and steady return, a vector of samples at a time: a body compiled
 // once per instruction set, by ReverbSse2.cpp and ReverbAvx2.cpp (see engine/simd/EngineKernels.h).
 // Its helpers have internal linkage, so a baseline caller can never be handed a copy built for
 // a wider instruction set.
@@ -9,6 +9,8 @@
 #include "engine/reverb/ReverbVectors.h"
 
 #include <xsimd/xsimd.hpp>
+
+#include <algorithm>
 
 namespace odachron
 {
@@ -40,6 +42,35 @@ void allPass (float* line, float* sum, int n) noexcept
         line[i] = undenormalise (sum[i] + (buffered * 0.5f));
         sum[i] = buffered - sum[i];
     }
+}
+
+int steadyReturn (const float* sendLeft, const float* sendRight, int n, float* outLeft, float* outRight,
+                  float gain, float& sendPeak, float& wetPeak) noexcept
+{
+    const Floats g (gain);
+    Floats sendMax (0.0f), wetMax (0.0f);
+    int i = 0;
+    for (; i + width <= n; i += width)
+    {
+        const Floats l = Floats::load_unaligned (sendLeft + i), r = Floats::load_unaligned (sendRight + i);
+        // xsimd::max (a, b) is maxps: b when either is not a number. In this order a sample that
+        // is not a number counts as it does one at a time (a left one hides its right one) and
+        // never replaces a lane's running peak.
+        sendMax = xsimd::max (xsimd::max (xsimd::abs (r), xsimd::abs (l)), sendMax);
+        const Floats wetL = l * g, wetR = r * g;
+        (Floats::load_unaligned (outLeft + i) + wetL).store_unaligned (outLeft + i);
+        (Floats::load_unaligned (outRight + i) + wetR).store_unaligned (outRight + i);
+        wetMax = xsimd::max (xsimd::max (xsimd::abs (wetR), xsimd::abs (wetL)), wetMax);
+    }
+    alignas (32) float lanes[2][width];
+    sendMax.store_aligned (lanes[0]);
+    wetMax.store_aligned (lanes[1]);
+    for (int k = 0; k < width; ++k)
+    {
+        sendPeak = std::max (sendPeak, lanes[0][k]);
+        wetPeak = std::max (wetPeak, lanes[1][k]);
+    }
+    return i;
 }
 
 void mix (const float* outLeft, const float* outRight, const float* wet1, const float* wet2, const float* dry,

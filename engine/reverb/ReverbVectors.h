@@ -43,9 +43,9 @@ struct ReverbKernels
     /** The whole reverb over the stretch's whole groups of samples while no setting ramps;
         returns how many samples it did. Null where the set has no such pass. */
     int (*steadyStretch) (const SteadyStretch& stretch) noexcept;
-    /** The wet through one gain into the outputs, with the largest send and wet magnitudes
-        (all finite), over the whole vectors of n samples the set has wider than SSE2's; returns
-        how many samples that was. Null where the set has none. */
+    /** The wet through one gain into the outputs, with the largest send and wet magnitudes,
+        over the whole vectors of n samples; returns how many samples that was. A sample that is
+        not a number counts as it would one sample at a time. Null: all one sample at a time. */
     int (*steadyReturn) (const float* sendLeft, const float* sendRight, int n, float* outLeft, float* outRight,
                          float gain, float& sendPeak, float& wetPeak) noexcept;
 };
@@ -65,6 +65,8 @@ namespace reverbSse2
     void allPass (float* line, float* sum, int n) noexcept;
     void mix (const float* outLeft, const float* outRight, const float* wet1, const float* wet2, const float* dry,
               float* left, float* right, int n) noexcept;
+    int steadyReturn (const float* sendLeft, const float* sendRight, int n, float* outLeft, float* outRight,
+                      float gain, float& sendPeak, float& wetPeak) noexcept;
 }
 
 namespace reverbAvx2

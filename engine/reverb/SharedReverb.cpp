@@ -71,13 +71,6 @@ namespace
 {
     using Floats = xsimd::batch<float, xsimd::sse2>;
 
-    inline float largestLane (Floats x) noexcept
-    {
-        alignas (16) float lanes[4];
-        x.store_aligned (lanes);
-        return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
-    }
-
     /** Bit i set where sample i or either channel of the four from there is not zero (or not a number). */
     inline int nonZeroMask (const float* left, const float* right, int i) noexcept
     {
@@ -110,30 +103,6 @@ namespace
             if (left[i] != 0.0f || right[i] != 0.0f)
                 return i;
         return first;
-    }
-
-    /** The wet through a constant gain into the outputs, four samples at a time, with the
-        largest send and wet magnitudes; a sample that is not a number counts as it does one
-        at a time (a left one hides its right one). Returns how many samples it did. */
-    int steadyGainAndPeaks (const float* sendLeft, const float* sendRight, int n, float* outLeft, float* outRight,
-                            float gain, float& sendPeak, float& wetPeak) noexcept
-    {
-        const Floats g (gain);
-        Floats sendMax (0.0f), wetMax (0.0f);
-        int i = 0;
-        for (; i + 4 <= n; i += 4)
-        {
-            const Floats l = Floats::load_unaligned (sendLeft + i), r = Floats::load_unaligned (sendRight + i);
-            // xsimd::max (a, b) is SSE's maxps: b when either is not a number.
-            sendMax = xsimd::max (xsimd::max (xsimd::abs (r), xsimd::abs (l)), sendMax);
-            const Floats wetL = l * g, wetR = r * g;
-            (Floats::load_unaligned (outLeft + i) + wetL).store_unaligned (outLeft + i);
-            (Floats::load_unaligned (outRight + i) + wetR).store_unaligned (outRight + i);
-            wetMax = xsimd::max (xsimd::max (xsimd::abs (wetR), xsimd::abs (wetL)), wetMax);
-        }
-        sendPeak = std::max (sendPeak, largestLane (sendMax));
-        wetPeak = std::max (wetPeak, largestLane (wetMax));
-        return i;
     }
 }
 
@@ -174,10 +143,8 @@ float SharedReverb::processWithinWindow (float* sendLeft, float* sendRight, int 
     if ((openAllBlock || closedAllBlock) && envelope == steadyTarget)
     {
         const float g = envelope * returnGain;
-        const auto wide = reverb.currentKernels().steadyReturn;
-        int vectorEnd = wide != nullptr ? wide (sendLeft, sendRight, n, outLeft, outRight, g, wetPeak, peak) : 0;
-        vectorEnd += steadyGainAndPeaks (sendLeft + vectorEnd, sendRight + vectorEnd, n - vectorEnd, outLeft + vectorEnd,
-                                         outRight + vectorEnd, g, wetPeak, peak);
+        const auto steadyReturn = reverb.currentKernels().steadyReturn;
+        const int vectorEnd = steadyReturn != nullptr ? steadyReturn (sendLeft, sendRight, n, outLeft, outRight, g, wetPeak, peak) : 0;
         for (int i = vectorEnd; i < n; ++i)
         {
             wetPeak = std::max (wetPeak, std::max (std::abs (sendLeft[i]), std::abs (sendRight[i])));

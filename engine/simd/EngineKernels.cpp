@@ -12,7 +12,7 @@ namespace
     }
 
     constexpr EngineKernels sse2Kernels { "SSE2", &voiceKernelSse2::renderVoices, &voiceKernelSse2::saturate,
-                                      { &reverbSse2::combs, &reverbSse2::allPass, &reverbSse2::mix, nullptr, nullptr } };
+                                      { &reverbSse2::combs, &reverbSse2::allPass, &reverbSse2::mix, nullptr, &reverbSse2::steadyReturn } };
 
     constexpr EngineKernels avx2Kernels { "AVX2", &voiceKernelAvx2::renderVoices, &voiceKernelAvx2::saturate,
                                       { &combsWithAvx2, &reverbAvx2::allPass, &reverbAvx2::mix, &reverbAvx2::steadyStretch, &reverbAvx2::steadyReturn } };

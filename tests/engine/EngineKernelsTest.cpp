@@ -5,6 +5,8 @@
 #include "engine/models/reference/ReferenceModels.h"
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 
 namespace odachron
 {
@@ -49,7 +51,8 @@ namespace
               {
                   ++counts.mix;
                   engineKernels::forSet (InstructionSet::sse2).reverb.mix (outLeft, outRight, wet1, wet2, dry, left, right, n);
-              } }
+              },
+              nullptr, nullptr } // the staged path, and the return one sample at a time
         };
         return counting;
     }
@@ -91,12 +94,14 @@ TEST (EngineKernels, EachInstructionSetsTableHoldsItsOwnKernels)
     EXPECT_EQ (sse2.saturate, &voiceKernelSse2::saturate);
     EXPECT_EQ (sse2.reverb.allPass, &reverbSse2::allPass);
     EXPECT_EQ (sse2.reverb.mix, &reverbSse2::mix);
+    EXPECT_EQ (sse2.reverb.steadyReturn, &reverbSse2::steadyReturn);
     if (engineKernels::processorFeatures().avx2)
     {
         EXPECT_EQ (avx2.renderVoices, &voiceKernelAvx2::renderVoices);
         EXPECT_EQ (avx2.saturate, &voiceKernelAvx2::saturate);
         EXPECT_EQ (avx2.reverb.allPass, &reverbAvx2::allPass);
         EXPECT_EQ (avx2.reverb.mix, &reverbAvx2::mix);
+        EXPECT_EQ (avx2.reverb.steadyReturn, &reverbAvx2::steadyReturn);
         EXPECT_EQ (&engineKernels::forThisProcessor(), &avx2);
     }
     else
@@ -108,6 +113,44 @@ TEST (EngineKernels, EachInstructionSetsTableHoldsItsOwnKernels)
     EXPECT_NE (referenceKernels().renderVoices, sse2.renderVoices);
     EXPECT_EQ (referenceKernels().saturate, sse2.saturate);
     EXPECT_EQ (referenceKernels().reverb.combs, sse2.reverb.combs);
+}
+
+TEST (EngineKernels, TheSteadyReturnTakesPeaksAsOneSampleAtATimeDoes)
+{
+    // The reverb clears a wet that is not finite before its return, so this is the kernels'
+    // own promise: a sample that is not a number, left or right, between finite ones, counts
+    // as it does one sample at a time and never replaces a lane's running peak.
+    constexpr int n = 32;
+    constexpr float gain = 0.5f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case { int at; bool left; };
+    for (const Case c : { Case { 0, true }, Case { 0, false }, Case { 5, true }, Case { 9, false }, Case { 17, true } })
+    {
+        float sendLeft[n], sendRight[n];
+        for (int i = 0; i < n; ++i)
+        {
+            sendLeft[i] = (i == 1 ? -0.9f : 0.01f * (float) i);
+            sendRight[i] = (i == 2 ? 0.8f : -0.02f * (float) i);
+        }
+        (c.left ? sendLeft : sendRight)[c.at] = nan;
+
+        float expectedSend = 0.0f, expectedWet = 0.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            expectedSend = std::max (expectedSend, std::max (std::abs (sendLeft[i]), std::abs (sendRight[i])));
+            expectedWet = std::max (expectedWet, std::max (std::abs (sendLeft[i] * gain), std::abs (sendRight[i] * gain)));
+        }
+        for (const auto set : { InstructionSet::sse2, InstructionSet::avx2 })
+        {
+            float outLeft[n] {}, outRight[n] {};
+            float sendPeak = 0.0f, wetPeak = 0.0f;
+            const auto& kernels = engineKernels::forSet (set);
+            ASSERT_EQ (kernels.reverb.steadyReturn (sendLeft, sendRight, n, outLeft, outRight, gain, sendPeak, wetPeak), n);
+            EXPECT_EQ (sendPeak, expectedSend) << kernels.name << ", at " << c.at << (c.left ? " left" : " right");
+            EXPECT_EQ (wetPeak, expectedWet) << kernels.name << ", at " << c.at << (c.left ? " left" : " right");
+            EXPECT_EQ (outLeft[3], sendLeft[3] * gain);
+        }
+    }
 }
 
 } // namespace odachron
