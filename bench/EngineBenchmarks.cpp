@@ -65,7 +65,7 @@ namespace
         OdachronEngine engine (1);
         engine.useKernels (path == reference ? referenceKernels()
                                              : engineKernels::forSet (path == avx2 ? InstructionSet::avx2 : InstructionSet::sse2));
-        engine.updateParameters (processor.valueTreeState);
+        engine.updateParameters (processor.parameterValues());
         engine.prepare (sampleRate);
 
         juce::AudioBuffer<float> buffer (4, blockSize);
@@ -76,7 +76,7 @@ namespace
         const auto start = std::chrono::steady_clock::now();
         for (auto _ : state)
         {
-            engine.updateParameters (processor.valueTreeState);
+            engine.updateParameters (processor.parameterValues());
             while (engine.activeVoiceCount() + players <= voices)
                 engine.triggerPad (pad, 0, true, 0.9f, 0.0f);
             if (voices >= OdachronEngine::numVoices && samples % rehitInterval == 0)

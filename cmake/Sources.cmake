@@ -189,6 +189,8 @@ odachron_folder(plugin
     NoteMap.cpp
     OfflineHost.h
     OfflineHost.cpp
+    ParameterChangeCounts.h
+    ParameterChangeCounts.cpp
     PlainValue.h
     PluginState.cpp
     PresetSelection.h
@@ -235,8 +237,14 @@ odachron_folder(editor
     KitEditorPoll.cpp
     KitEditorWaveView.h
     KitEditorWaveView.cpp
+    MessageLoopTimer.h
+    MessageLoopTimer.cpp
     NoteNames.cpp
     Palette.h
+    ParameterMoves.h
+    ParameterMoves.cpp
+    ParameterTreeFlush.h
+    ParameterTreeFlush.cpp
     ScaledCallOutBox.h
     ScaledCallOutBox.cpp
     StandaloneApp.cpp

@@ -13,6 +13,8 @@ set(ODACHRON_WINDOW_HARNESS_FILES
     editor/harness/Mouse.cpp
     editor/harness/TestWindow.h
     editor/harness/TestWindow.cpp
+    editor/harness/ThreadWakeUps.h
+    editor/harness/ThreadWakeUps.cpp
     editor/harness/WindowTest.h
     editor/harness/XDisplay.h
     editor/harness/XDisplay.cpp)

@@ -8,6 +8,7 @@
 #include "editor/KitEditorPad.h"
 #include "editor/KitEditorWaveView.h"
 #include "editor/Palette.h"
+#include "editor/ParameterTreeFlush.h"
 #include "editor/ToggleListPopup.h"
 #include "editor/WindowManagerAtoms.h"
 
@@ -119,6 +120,7 @@ void KitEditor::addExportArea()
 KitEditor::~KitEditor()
 {
     pacer.reset(); // first: it calls back into the editor
+    setParameterTreeFlushing (kitProcessor.valueTreeState, true);
     if (zoomSaveTimer.isTimerRunning())
         zoomSaveTimer.timerCallback();
     setLookAndFeel (nullptr);

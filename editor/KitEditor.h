@@ -2,6 +2,7 @@
 
 #include "editor/ControlPage.h"
 #include "editor/DrumLookAndFeel.h"
+#include "editor/ParameterMoves.h"
 #include "editor/WindowPacer.h"
 #include "plugin/KitProcessor.h"
 #include "presets/editor/PresetBar.h"
@@ -15,9 +16,9 @@ namespace odachron
 
 /** The plug-in window: preset bar, pad grid, waveform preview of the selected pad, the selected
     pad's control page, the master page and the export area. Polls the processor 30 times a
-    second while it is on the screen, on its window's repaint ticks (see WindowPacer); while it is
-    not (not yet in a window, hidden, minimised) it does no work, and catches up in one tick when
-    it shows again. Tooltips only while someone works in the window (JUCE's tooltip window polls
+    second while it is on the screen, in step with its window's painting (see WindowPacer); while
+    it is not (not yet in a window, hidden, minimised) it does no work, lets the parameter tree's
+    flush timer rest, and catches up in one tick when it shows again. Tooltips only while someone works in the window (JUCE's tooltip window polls
     the mouse). Message thread only. */
 class KitEditor : public juce::AudioProcessorEditor
 {
@@ -131,6 +132,8 @@ private:
     std::unique_ptr<juce::FileChooser> fileChooser;
     int selectedPad = 0;
     std::vector<int> lastHitCounts;
+    ParameterMoves parameterMoves { kitProcessor.getParameters() };
+    double paramSignature = -1.0; // worked out again only when a parameter moved
     double lastParamSignature = -1.0;
     int lastNoteMapVersion = -1;
     int lastLearnPad = -2; // the processor's "no learn target" is -1, so the first tick refreshes

@@ -4,6 +4,7 @@
 
 #include "editor/KitEditorPad.h"
 #include "editor/KitEditorWaveView.h"
+#include "editor/ParameterTreeFlush.h"
 
 namespace odachron
 {
@@ -19,7 +20,11 @@ void KitEditor::startPacing()
 {
     WindowPacer::Callbacks callbacks;
     callbacks.work = [this] { poll(); };
-    callbacks.workingChanged = [this] (bool) { updateTooltips(); };
+    callbacks.workingChanged = [this] (bool working)
+    {
+        updateTooltips();
+        setParameterTreeFlushing (kitProcessor.valueTreeState, working);
+    };
     callbacks.presenceChanged = [this] (bool) { updateTooltips(); };
     pacer = std::make_unique<WindowPacer> (*this, std::move (callbacks));
 }
@@ -121,10 +126,11 @@ double KitEditor::parameterSignature() const
 
 void KitEditor::refreshPreview()
 {
-    const double signature = parameterSignature();
-    if (pads.empty() || (signature == lastParamSignature && selectedPad == lastRenderedPad))
+    if (parameterMoves.anyMovedSinceLastLook())
+        paramSignature = parameterSignature();
+    if (pads.empty() || (paramSignature == lastParamSignature && selectedPad == lastRenderedPad))
         return;
-    lastParamSignature = signature;
+    lastParamSignature = paramSignature;
     lastRenderedPad = selectedPad;
 
     // Both renders in one, into the buffer of the last preview: the hit with its tail, and

@@ -1,5 +1,6 @@
 #include "editor/WindowPacer.h"
 
+#include "editor/MessageLoopTimer.h"
 #include "editor/WindowRepaintRate.h"
 
 namespace odachron
@@ -45,6 +46,7 @@ public:
     {
         closing = true;
         cancelPendingUpdate();
+        ticker.stopTimer();
         owner.removeKeyListener (this);
         owner.removeMouseListener (this);
         attachTo (nullptr);
@@ -63,6 +65,9 @@ public:
     bool present = false;
 
 private:
+    // display: the window's own repaint timer at the display's rate, the work on its ticks;
+    // idle: that timer stopped, the ticker runs the work and paints the window;
+    // hidden: that timer stopped, the ticker only asks whether the window shows again.
     enum class Pace { display, idle, hidden };
 
     // ComponentMovementWatcher: the component or one around it was shown, hidden or moved to another window.
@@ -82,16 +87,35 @@ private:
 
     void onVBlank() override
     {
-        const auto now = nowMs();
-        const auto interval = now - lastTickMs;
-        lastTickMs = now;
         if (closing || applying)
             return;
-        keepPace (interval, now);
+        const auto now = nowMs();
+        if (pace != Pace::display)
+        {
+            // JUCE starts the window's timer again whenever it reads the window's bounds again
+            // (it moved, or the window manager sent an event): stop it again.
+            if (now - lastFixMs > 100.0)
+                applyPace();
+            return;
+        }
+        tick (now, false);
+    }
 
+    void onTickerTick()
+    {
+        if (closing || applying || ! juce::ComponentPeer::isValidPeer (peer))
+            return;
+        tick (nowMs(), true);
+        if (working && pace == Pace::idle && juce::ComponentPeer::isValidPeer (peer))
+            paintWindowNow (*peer);
+    }
+
+    /** A tick of the window's timer (spaced: it may run faster than the work) or of the ticker. */
+    void tick (double now, bool paced)
+    {
         if (! working)
         {
-            if (now >= nextShowingCheckMs)
+            if (paced || now >= nextShowingCheckMs)
                 update();
             return;
         }
@@ -106,7 +130,7 @@ private:
         }
         if (someoneWorks (now) != present)
             update();
-        if (working && now - lastWorkMs >= workSpacingMs)
+        if (working && (paced || now - lastWorkMs >= workSpacingMs))
             runWork (now);
     }
 
@@ -207,11 +231,6 @@ private:
             callbacks.work();
     }
 
-    static int ratePerSecond (Pace p)
-    {
-        return p == Pace::idle ? idleRepaintsPerSecond : p == Pace::hidden ? hiddenTicksPerSecond : 0;
-    }
-
     void setPace (Pace wanted)
     {
         if (wanted == pace || peer == nullptr)
@@ -220,33 +239,22 @@ private:
             return;
         }
         pace = wanted;
+        ticker.startTimerHz (pace == Pace::idle ? idleRepaintsPerSecond : pace == Pace::hidden ? hiddenTicksPerSecond : 0);
         applyPace();
     }
 
     void applyPace()
     {
         const juce::ScopedValueSetter<bool> inside (applying, true);
-        fastTicks = 0;
         lastFixMs = nowMs();
-        setWindowRepaintRate (*peer, ratePerSecond (pace));
-    }
-
-    /** JUCE gives the window the display's rate again whenever its bounds are read again (it
-        moved, or the window manager sent an event): ticks faster than the pace set it back. */
-    void keepPace (double interval, double now)
-    {
-        if (pace == Pace::display || peer == nullptr)
-            return;
-        const double expected = 1000.0 / ratePerSecond (pace);
-        fastTicks = interval < 0.6 * expected ? fastTicks + 1 : 0;
-        if (fastTicks >= 3 && now - lastFixMs > 250.0)
-            applyPace();
+        setWindowRepaintRate (*peer, pace == Pace::display ? 0 : windowRepaintsStopped);
     }
 
     void attachTo (juce::ComponentPeer* newPeer)
     {
         if (newPeer == peer)
             return;
+        ticker.stopTimer();
         if (juce::ComponentPeer::isValidPeer (peer))
         {
             peer->removeVBlankListener (this);
@@ -270,13 +278,12 @@ private:
     bool closing = false;
     bool applying = false;
     bool updateAgain = false;
-    int fastTicks = 0;
-    double lastTickMs = 0.0;
     double lastWorkMs = 0.0;
     double lastInputMs = -1.0e9;
     double lastFixMs = 0.0;
     double nextShowingCheckMs = 0.0;
     juce::Point<int> lastPointer { -1000000, -1000000 };
+    MessageLoopTimer ticker { [this] { onTickerTick(); } };
 };
 
 WindowPacer::WindowPacer (juce::Component& owner, Callbacks callbacks)

@@ -8,15 +8,18 @@
 namespace odachron
 {
 
-/** Runs a component's periodic work on the repaint ticks of the window it sits in, and sets how
-    often that window repaints, so that a window nobody works in costs almost nothing:
+/** Runs a component's periodic work in step with the repaints of the window it sits in, and
+    sets how often that window repaints, so that a window nobody works in costs almost nothing:
     - someone works in the window (mouse or keys within the last few seconds, or typing in a text
-      field of it): the display's own rate, the work about 30 times a second;
-    - the component shows and nobody works in it: 30 repaints a second, each running the work, so
-      whatever the work changes is painted in the same tick;
+      field of it): the window's own repaint timer at the display's rate, the work on its ticks
+      about 30 times a second;
+    - the component shows and nobody works in it: the window's timer stopped; 30 ticks a second
+      of a MessageLoopTimer (one wake-up of the message thread each, where JUCE's timer costs
+      about five) each run the work and then paint the window, so whatever the work changes is
+      painted in the same tick;
     - it does not show (hidden, minimised, in no window): no work, and while its whole window does
-      not show, one tick a second. Shown again, the work runs at once and the window repaints at
-      its rate again.
+      not show, the window's timer stopped and one tick a second that asks whether it shows
+      again. Shown again, the work runs at once and the window repaints at 30 Hz again.
     Message thread only. */
 class WindowPacer
 {

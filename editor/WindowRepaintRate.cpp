@@ -38,8 +38,8 @@ bool setWindowRepaintRate (juce::ComponentPeer& peer, int timesPerSecond)
     for (auto& d : displays)
     {
         ownRates.push_back (d.verticalFrequencyHz);
-        if (timesPerSecond > 0)
-            d.verticalFrequencyHz = (double) timesPerSecond;
+        if (timesPerSecond != 0)
+            d.verticalFrequencyHz = (double) timesPerSecond; // JUCE stops the timer for a rate below 0
     }
 
     XEvent event;
@@ -55,10 +55,32 @@ bool setWindowRepaintRate (juce::ComponentPeer& peer, int timesPerSecond)
         displays.getReference ((int) i).verticalFrequencyHz = ownRates[i];
     return true;
 }
+
+void paintWindowNow (juce::ComponentPeer& peer)
+{
+    // As the window's tick: first take in the X server's reports of finished shared-memory
+    // paints (JUCE paints nothing while one is outstanding), then paint. Then send the paint
+    // off: JUCE leaves it in Xlib's buffer until the next call that flushes, and its report of
+    // completion only comes after that, so at the next tick the window would still wait for
+    // it and skip a paint.
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    if (display == nullptr)
+        return;
+    windowSystem->processPendingPaintsForWindow ((::Window) (juce::pointer_sized_uint) peer.getNativeHandle());
+    peer.performAnyPendingRepaintsNow();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    juce::X11Symbols::getInstance()->xFlush (display);
+}
 #else
 bool setWindowRepaintRate (juce::ComponentPeer&, int)
 {
     return false;
+}
+
+void paintWindowNow (juce::ComponentPeer& peer)
+{
+    peer.performAnyPendingRepaintsNow();
 }
 #endif
 

@@ -39,7 +39,7 @@ KitProcessor::KitProcessor (UserFolders userFolders)
 
     // The engine's first snapshot resolves its parameter pointers, which allocates: do it here
     // on the message thread, so that no audio block ever does.
-    engine->updateParameters (valueTreeState);
+    engine->updateParameters (liveValues);
     outputGain.setCurrentAndTargetValue (1.0f);
     presetManager.writesFiles = userFolders == UserFolders::written;
     presetManager.installFactoryPresets (kit.factoryPresets, kit.factoryPresetVersion);
@@ -56,7 +56,7 @@ void KitProcessor::replaceEngine (std::unique_ptr<KitEngine> newEngine)
 {
     engine = std::move (newEngine);
     engine->useKernels (*engineKernelChoice);
-    engine->updateParameters (valueTreeState);
+    engine->updateParameters (liveValues);
 }
 
 void KitProcessor::useEngineKernels (const EngineKernels& kernels) noexcept
@@ -91,7 +91,7 @@ void KitProcessor::prepareToPlay (double sampleRate, int)
     if (! rateIsUsable)
         return; // the engine keeps its last good preparation; blocks are silent until the next
 
-    engine->updateParameters (valueTreeState); // so the reverb starts at the current room size
+    engine->updateParameters (liveValues); // so the reverb starts at the current room size
     engine->prepare (sampleRate);
     outputGain.reset (sampleRate, 0.05);
     outputGain.setCurrentAndTargetValue (outputStage::decibelsToGain (engine->masterValues()[common::Master::output]));

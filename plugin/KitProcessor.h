@@ -7,6 +7,7 @@
 #include "plugin/FiniteParameterGuard.h"
 #include "plugin/MidiEvent.h"
 #include "plugin/NoteEntry.h"
+#include "plugin/TreeParameterValues.h"
 #include "presets/PresetManager.h"
 
 #include <atomic>
@@ -122,12 +123,21 @@ public:
         audio runs. */
     void useEngineKernels (const EngineKernels& kernels) noexcept;
 
+    /** The parameter tree as the live engine reads it (with the tree's change counts). */
+    const ParameterValues& parameterValues() const noexcept { return liveValues; }
+
 private:
     /** A fresh engine from the kit's factory, with this processor's kernels. */
     std::unique_ptr<KitEngine> makeEngine (juce::int64 seed) const;
 
     /** Made after the parameter tree, so that it sees each new value first. */
     FiniteParameterGuard finiteParameters { *this };
+
+    /** The tree as the live engine reads it: with its change counts, a block's snapshot reads
+        only the pads whose values moved. Declared before the engine, which keeps pointers into
+        them. */
+    ParameterChangeCounts parameterChanges { valueTreeState };
+    TreeParameterValues liveValues { valueTreeState, &parameterChanges };
 
     // The live engine and the block state: audio thread only (and construction, prepareToPlay).
     // Declared after the parameter tree, so the engine that reads it is destroyed first.

@@ -24,7 +24,7 @@ void KitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     }
     keepWrapperStorage (buffer, midiMessages);
 
-    engine->updateParameters (valueTreeState);
+    engine->updateParameters (liveValues);
     engine->setTempo (hostTempo());
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         juce::FloatVectorOperations::clear (buffer.getWritePointer (ch), numSamples);

@@ -79,9 +79,9 @@ namespace
 
     /** Both channels' filters, which share their coefficients: whole blocks of four samples
         in the block form, the rest a sample at a time. */
-    void lowPassPair (SvfState& leftFilter, SvfState& rightFilter, float* left, float* right, int n) noexcept
+    void lowPassPair (const LowPassBlocks& blocks, SvfState& leftFilter, SvfState& rightFilter, float* left,
+                      float* right, int n) noexcept
     {
-        const LowPassBlocks blocks (leftFilter);
         for (auto [filter, samples] : { std::pair { &leftFilter, left }, std::pair { &rightFilter, right } })
             for (int i = blocks.run (filter->ic1, filter->ic2, samples, n); i < n; ++i)
                 samples[i] = filterTick (*filter, samples[i]).lowPass;
@@ -89,10 +89,16 @@ namespace
 
     void distance (PadChannelState& state, float amount, float sampleRate, float* left, float* right, int n) noexcept
     {
-        const float cutoff = 20000.0f * std::exp2 (-3.0f * amount);
-        setFilter (state.distanceLeft, cutoff, 1.4144272f, sampleRate);
-        setFilter (state.distanceRight, cutoff, 1.4144272f, sampleRate);
-        lowPassPair (state.distanceLeft, state.distanceRight, left, right, n);
+        if (amount != state.distanceAmount || sampleRate != state.distanceRate)
+        {
+            const float cutoff = 20000.0f * std::exp2 (-3.0f * amount);
+            setFilter (state.distanceLeft, cutoff, 1.4144272f, sampleRate);
+            setFilter (state.distanceRight, cutoff, 1.4144272f, sampleRate);
+            state.distanceBlocks = LowPassBlocks (state.distanceLeft);
+            state.distanceAmount = amount;
+            state.distanceRate = sampleRate;
+        }
+        lowPassPair (state.distanceBlocks, state.distanceLeft, state.distanceRight, left, right, n);
         flushTinyStates (state.distanceLeft);
         flushTinyStates (state.distanceRight);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/filters/LowPassBlocks.h"
 #include "engine/filters/Svf.h"
 #include "engine/parameters/PadParams.h"
 #include "engine/simd/EngineKernels.h"
@@ -18,6 +19,12 @@ struct PadChannelState
     float crushHeldLeft = 0.0f;
     float crushHeldRight = 0.0f;
     double samplesSinceStrike = 1.0e9; // large: no crush fade in progress
+
+    // The distance filters' coefficients and block form are set for this amount and rate, and
+    // set again only when either changes (a negative amount: not yet set).
+    float distanceAmount = -1.0f;
+    float distanceRate = 0.0f;
+    LowPassBlocks distanceBlocks { SvfState {} };
 
     /** Back to the initial values; the distance filters keep their coefficients. */
     void reset() noexcept;

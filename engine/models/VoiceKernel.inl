@@ -32,7 +32,7 @@ namespace
 {
     /** The rest of a voice's chunk once its mix is whole: where the model ends, the output stage,
         the voice's age and end. */
-    void finishVoice (WaitingVoice& w) noexcept
+    [[gnu::always_inline]] inline void finishVoiceHere (WaitingVoice& w) noexcept
     {
         Voice& v = *w.voice;
         const int modelEnd = maxInt (w.partsEnd, maxInt (w.burstEnd, w.lowNoiseOn ? w.lowEnd : 0));
@@ -45,6 +45,16 @@ namespace
         start.count = w.count;
         start.release = { w.releaseSamples, w.releaseEnds, w.releaseMoving };
         endChunk (v, modelEnd, start);
+    }
+
+    [[gnu::flatten]] void finishVoice (WaitingVoice& w) noexcept { finishVoiceHere (w); }
+
+    /** finishVoice for count waiting voices in their order, in one loop, so that the output
+        stage sets its constants up once for all of them rather than once a voice. */
+    [[gnu::flatten]] void finishVoices (WaitingVoice* waiting, int count) noexcept
+    {
+        for (int k = 0; k < count; ++k)
+            finishVoiceHere (waiting[k]);
     }
 
     /** The voices of a chunk in their order: each renders into the next free waiting slot; one
@@ -72,8 +82,7 @@ namespace
             if (scratch.waitingCount == 0)
                 return;
             runLowNoiseLanes (scratch);
-            for (int k = 0; k < scratch.waitingCount; ++k)
-                finishVoice (scratch.waiting[k]);
+            finishVoices (scratch.waiting, scratch.waitingCount);
             scratch.waitingCount = 0;
         }
     };
@@ -96,6 +105,7 @@ namespace
 
         // The glide's frequency factors, vectorised over the chunk.
         alignas (32) float glide[maxChunk + floatWidth];
+        if (glideEnd > 0)
         {
             const Floats semitones (v.glideSemitones), length (v.glideSamples), one (1.0f), twelve (12.0f);
             alignas (32) float position[floatWidth];
@@ -111,8 +121,9 @@ namespace
         renderPartials (partials, v.kernel, glideEnd, count, mix, [&glide] (int i) { return glide[i]; });
         partials.storeInto (v);
 
-        for (int i = 0; i < count && age + i < v.attackSamples; ++i)
-            mix[i] *= (float) (age + i) / (float) v.attackSamples;
+        if (age < v.attackSamples)
+            for (int i = 0; i < count && age + i < v.attackSamples; ++i)
+                mix[i] *= (float) (age + i) / (float) v.attackSamples;
 
         const bool lowNoiseOn = v.thumpLevel > 0.0f;
         bool lowNoiseWaits = false;

@@ -44,7 +44,7 @@ namespace
 
     /** y = tanh (drive x mix); left += y x amp x panLeft and the same on the right, where amp is
         the voice gain times the release envelope. */
-    void addSaturated (const Voice& v, const float* mix, float drive, const float* release, bool releaseMoving,
+    [[gnu::always_inline]] inline void addSaturated (const Voice& v, const float* mix, float drive, const float* release, bool releaseMoving,
                        float* left, float* right, int count) noexcept
     {
         const float gain = v.gain * v.releaseEnvelope; // when it is not moving
@@ -68,7 +68,7 @@ namespace
     }
 
     /** The impact's output: tanh of the mix, with the metal to the sides. */
-    void addImpactOutput (const Voice& v, WaitingVoice& w, int rendered) noexcept
+    [[gnu::always_inline]] inline void addImpactOutput (const Voice& v, WaitingVoice& w, int rendered) noexcept
     {
         float* mix = w.mix;
         const float* metal = w.metal;

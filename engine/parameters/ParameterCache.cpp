@@ -3,35 +3,63 @@
 #include "common/IdPool.h"
 #include "kit/KitParameters.h"
 
+#include <algorithm>
+
 namespace odachron
 {
 
-ParameterCache::Binding ParameterCache::bind (const ParameterValues& source, const char* id, EngineScale scale)
+namespace
 {
-    auto* value = source.find (id);
-    if (value == nullptr && scale != EngineScale::unread)
-        missing.push_back (id);
-    return { value, scale };
+    /** The one change count every ID of a group shares; nullptr when they do not share one. */
+    struct SharedCount
+    {
+        const std::atomic<uint32_t>* count = nullptr;
+        bool shared = true;
+        bool any = false;
+
+        void add (const std::atomic<uint32_t>* next) noexcept
+        {
+            shared = shared && next != nullptr && (! any || next == count);
+            count = next;
+            any = true;
+        }
+
+        const std::atomic<uint32_t>* result() const noexcept { return shared ? count : nullptr; }
+    };
 }
 
 void ParameterCache::resolve (const ParameterValues& source)
 {
     missing.clear();
-    values = {};
-    switches = {};
-    masters = {};
+    groups = {};
+    std::array<SharedCount, groupCount> counts;
+    std::array<std::array<bool, numParamKinds>, enginePadCount> bound {};
+
     for (const auto& parameter : kitParameters())
     {
         const auto& spec = *parameter.spec;
         if (spec.engine == EngineScale::unread || spec.kind == noKind || parameter.pad >= enginePadCount)
             continue;
-        const auto binding = bind (source, parameter.id, spec.engine);
-        if (parameter.pad < 0)
-            masters[(size_t) spec.kind] = binding;
-        else if (spec.engine == EngineScale::onOff)
-            switches[(size_t) parameter.pad][(size_t) spec.kind] = binding;
+        auto* value = source.find (parameter.id);
+        const auto g = (size_t) (parameter.pad < 0 ? enginePadCount : parameter.pad);
+        auto& group = groups[g];
+        if (value == nullptr)
+        {
+            missing.push_back (parameter.id);
+            if (spec.engine == EngineScale::onOff)
+                group.switchesAlwaysOn.push_back ((int32_t) spec.kind);
+            continue;
+        }
+        counts[g].add (source.changeCount (parameter.id));
+        const Read read { value, (int32_t) spec.kind };
+        if (spec.engine == EngineScale::onOff)
+            group.switches.push_back (read);
         else
-            values[(size_t) parameter.pad][(size_t) spec.kind] = binding;
+        {
+            (spec.engine == EngineScale::fraction ? group.fractions : group.asStored).push_back (read);
+            if (parameter.pad >= 0)
+                bound[(size_t) parameter.pad][(size_t) spec.kind] = true;
+        }
     }
 
     // Every kind's ID is formed, also where the pad has no such parameter, and read if the
@@ -39,32 +67,47 @@ void ParameterCache::resolve (const ParameterValues& source)
     const auto& table = padTable();
     for (size_t pad = 0; pad < std::min (table.size(), (size_t) enginePadCount); ++pad)
         for (size_t kind = 0; kind < (size_t) numParamKinds; ++kind)
-            if (values[pad][kind].value == nullptr)
-                values[pad][kind].value = source.find (common::internId (juce::String (table[pad].id) + kindNames[kind]));
+            if (! bound[pad][kind])
+            {
+                const char* id = common::internId (juce::String (table[pad].id) + kindNames[kind]);
+                if (auto* value = source.find (id))
+                {
+                    counts[pad].add (source.changeCount (id));
+                    groups[pad].asStored.push_back ({ value, (int32_t) kind });
+                }
+            }
+
+    for (size_t g = 0; g < groups.size(); ++g)
+        groups[g].changes = counts[g].result();
     resolved = true;
 }
 
-void ParameterCache::read (std::array<PadParams, enginePadCount>& pads, MasterValues& master) const noexcept
+void ParameterCache::readGroup (Group& group, float* values, bool* switches) noexcept
 {
-    const auto load = [] (const Binding& binding) noexcept
+    if (group.changes != nullptr)
     {
-        const float stored = binding.value->load();
-        return binding.scale == EngineScale::fraction ? stored / 100.0f : stored;
-    };
-
-    for (size_t pad = 0; pad < pads.size(); ++pad)
-    {
-        auto& p = pads[pad];
-        for (size_t kind = 0; kind < (size_t) numParamKinds; ++kind)
-            if (values[pad][kind].value != nullptr)
-                p.values[kind] = load (values[pad][kind]);
-        for (size_t s = 0; s < p.living.size(); ++s)
-            p.living[s] = switches[pad][s].value == nullptr || switches[pad][s].value->load() > 0.5f;
+        const uint32_t now = group.changes->load (std::memory_order_acquire);
+        if (group.everRead && now == group.changesSeen)
+            return;
+        group.changesSeen = now;
     }
+    group.everRead = true;
 
-    for (size_t m = 0; m < master.values.size(); ++m)
-        if (masters[m].value != nullptr)
-            master.values[m] = load (masters[m]);
+    for (const auto& read : group.asStored)
+        values[read.slot] = read.value->load();
+    for (const auto& read : group.fractions)
+        values[read.slot] = read.value->load() / 100.0f;
+    for (const auto& read : group.switches)
+        switches[read.slot] = read.value->load() > 0.5f;
+    for (const auto slot : group.switchesAlwaysOn)
+        switches[slot] = true;
+}
+
+void ParameterCache::read (std::array<PadParams, enginePadCount>& pads, MasterValues& master) noexcept
+{
+    for (size_t pad = 0; pad < pads.size(); ++pad)
+        readGroup (groups[pad], pads[pad].values.data(), pads[pad].living.data());
+    readGroup (groups[enginePadCount], master.values.data(), nullptr);
 }
 
 } // namespace odachron

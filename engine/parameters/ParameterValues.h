@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 namespace odachron
 {
@@ -16,6 +17,15 @@ public:
     /** The value of the parameter with this ID, at an address that stays valid as long as the
         source; nullptr when there is no such parameter. */
     virtual std::atomic<float>* find (const char* id) const = 0;
+
+    /** A count that moves (after the value is stored) whenever the value of the parameter with
+        this ID changes, at an address that stays valid as long as the source; parameters may
+        share one. nullptr when the source cannot tell: its values are then read every time. */
+    virtual const std::atomic<uint32_t>* changeCount (const char* id) const
+    {
+        (void) id;
+        return nullptr;
+    }
 };
 
 } // namespace odachron

@@ -44,6 +44,8 @@ struct VoiceKernelState
 
     DecayPower partialsPower; // of the partial whose end ends the voice
     DecayPower lowNoisePower;
+
+    bool glideOver; // the pitch glides no more (or never did): the voice's age only grows
 };
 
 } // namespace odachron

@@ -1,8 +1,11 @@
-// When the editor polls the processor and how often its window repaints: at 30 Hz while it is
-// on the screen and nobody works in it, at the display's rate while someone does, and not at all
-// while it does not show, with one tick that catches up on everything as soon as it shows again.
+// When the editor polls the processor and how often its window paints: at 30 Hz on a tick of
+// its own while it is on the screen and nobody works in it (JUCE's repaint timer stopped), at
+// the display's rate while someone does, and not at all while it does not show, with one tick
+// that catches up on everything as soon as it shows again.
 #include "KitEditorRig.h"
+#include "editor/ParameterTreeFlush.h"
 #include "harness/Mouse.h"
+#include "harness/ThreadWakeUps.h"
 #include "harness/WindowTest.h"
 
 namespace odachron
@@ -10,7 +13,7 @@ namespace odachron
 
 namespace
 {
-    /** Counts the repaint ticks of a window (its vblank callbacks). */
+    /** Counts the ticks of a window's own repaint timer (its vblank callbacks). */
     struct RepaintTicks : juce::ComponentPeer::VBlankListener
     {
         explicit RepaintTicks (juce::ComponentPeer& p) : peer (&p) { peer->addVBlankListener (this); }
@@ -21,17 +24,27 @@ namespace
         }
         void onVBlank() override { ++count; }
 
-        /** Ticks per second over the next milliseconds. */
-        double rateOver (int milliseconds)
-        {
-            const int before = count;
-            const auto start = juce::Time::getMillisecondCounterHiRes();
-            guiTest::runMessageLoopFor (milliseconds);
-            return (count - before) * 1000.0 / (juce::Time::getMillisecondCounterHiRes() - start);
-        }
-
         juce::ComponentPeer* peer;
         int count = 0;
+    };
+
+    /** A corner of the window that asks to be painted again each time it is painted, so it
+        counts how often the window paints while something changes. */
+    struct Animation : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            ++count;
+            g.fillAll (juce::Colours::black);
+            repaint();
+        }
+        int count = 0;
+    };
+
+    /** Per second over one stretch of the message loop. */
+    struct Rates
+    {
+        double ownTimerTicks, paints, polls;
     };
 
     class EditorPolling : public RigWindowTest
@@ -42,8 +55,26 @@ namespace
         void SetUp() override
         {
             RigWindowTest::SetUp();
+            if (IsSkipped())
+                return;
             // Away from where the window opens, so that it does not open under the pointer.
             guiTest::movePointerTo (juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getBottomRight() - juce::Point<int> (1, 1));
+            animation.setBounds (0, 0, 2, 2);
+            window->frame().addAndMakeVisible (animation);
+        }
+
+        void TearDown() override
+        {
+            ticks.reset();
+            RigWindowTest::TearDown();
+        }
+
+        bool show()
+        {
+            if (! window->showAndWait())
+                return false;
+            ticks = std::make_unique<RepaintTicks> (*window->peer());
+            return true;
         }
 
         bool hasTooltipWindow()
@@ -54,13 +85,34 @@ namespace
             return false;
         }
 
-        /** Polls per second over the next milliseconds. */
-        double pollRateOver (int milliseconds)
+        Rates ratesOver (int milliseconds)
         {
-            const int before = rig->editor->getPollCount();
+            const int ticksBefore = ticks->count, paintsBefore = animation.count, pollsBefore = rig->editor->getPollCount();
+            const auto start = juce::Time::getMillisecondCounterHiRes();
             guiTest::runMessageLoopFor (milliseconds);
-            return (rig->editor->getPollCount() - before) * 1000.0 / milliseconds;
+            const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+            return { (ticks->count - ticksBefore) / seconds, (animation.count - paintsBefore) / seconds,
+                     (rig->editor->getPollCount() - pollsBefore) / seconds };
         }
+
+        /** The value the parameter tree's own ValueTree holds for a parameter. */
+        float treeValue (const juce::String& id)
+        {
+            return (float) rig->processor.valueTreeState.state.getChildWithProperty ("id", id).getProperty ("value");
+        }
+
+        /** A parameter's value as a processor restored from the rig's saved state has it. */
+        float savedValue (const juce::String& id)
+        {
+            juce::MemoryBlock state;
+            rig->processor.getStateInformation (state);
+            KitProcessor restored;
+            restored.setStateInformation (state.getData(), (int) state.getSize());
+            return restored.valueTreeState.getRawParameterValue (id)->load();
+        }
+
+        Animation animation;
+        std::unique_ptr<RepaintTicks> ticks;
     };
 }
 
@@ -71,7 +123,7 @@ TEST_F (EditorPolling, PollsOnlyWhileShowingAndCatchesUpInOneTickWhenShownAgain)
     guiTest::runMessageLoopFor (100);
     EXPECT_EQ (editor.getPollCount(), 0);
 
-    ASSERT_TRUE (window->showAndWait());
+    ASSERT_TRUE (show());
     EXPECT_TRUE (editor.isPolling());
     EXPECT_EQ (editor.getPreviewCount(), 1); // caught up at once: preview, note lines
     EXPECT_EQ (rig->pad (0).noteLine, editor.padNoteLine (0));
@@ -110,60 +162,89 @@ TEST_F (EditorPolling, PollsOnlyWhileShowingAndCatchesUpInOneTickWhenShownAgain)
     EXPECT_EQ (editor.getPollCount(), pollsWhenClosed);
 }
 
-TEST_F (EditorPolling, TheWindowRepaintsAt30HzWhileNobodyWorksInItAndAtTheDisplaysRateWhileSomeoneDoes)
+TEST_F (EditorPolling, AnIdleWindowPaintsAndPollsAt30HzWithoutJucesTimersAndAtTheDisplaysRateWhileSomeoneWorks)
 {
-    auto& editor = *rig->editor;
-    ASSERT_TRUE (window->showAndWait());
-    ASSERT_NE (window->peer(), nullptr);
-    RepaintTicks ticks (*window->peer());
+    ASSERT_TRUE (show());
+    const auto timerThreads = guiTest::threadsNamed ("JUCE Timer");
+    ASSERT_EQ (timerThreads.size(), 1);
 
-    // Nobody there: 30 repaint ticks a second, each one a poll; no tooltip window.
+    // Nobody there: JUCE's repaint timer rests; the window paints 30 times a second, each time
+    // after a poll; no tooltip window. JUCE's timer thread wakes for its own loop (10 a second)
+    // and the parameter tree's timer (at most 10 a second), not for the window.
     guiTest::runMessageLoopFor (500);
-    EXPECT_NEAR (ticks.rateOver (1000), 30.0, 6.0);
-    EXPECT_NEAR (pollRateOver (1000), 30.0, 6.0);
+    auto rates = ratesOver (1000);
+    EXPECT_LE (rates.ownTimerTicks, 1.0);
+    EXPECT_NEAR (rates.paints, 30.0, 6.0);
+    EXPECT_NEAR (rates.polls, 30.0, 6.0);
     EXPECT_FALSE (hasTooltipWindow());
+    EXPECT_LT (guiTest::wakeUpsIn (timerThreads, 1000), 60);
 
-    // The mouse moves over a pad: at once the display's rate (Xvfb reports none: JUCE's 100 Hz),
-    // still polling at 30 Hz, and tooltips.
+    // The mouse moves over a pad: at once the window's own timer at the display's rate (Xvfb
+    // reports none: JUCE's 100 Hz), still polling at 30 Hz, and tooltips. (JUCE's tick paints
+    // only every other time while each paint waits for the X server's report of the last.)
     guiTest::mouseMove (rig->pad (2), { 10, 10 });
     guiTest::runMessageLoopFor (50);
-    EXPECT_GT (ticks.rateOver (500), 60.0);
-    EXPECT_NEAR (pollRateOver (1000), 32.0, 7.0);
+    rates = ratesOver (1000);
+    EXPECT_GT (rates.ownTimerTicks, 60.0);
+    EXPECT_GT (rates.paints, 40.0);
+    EXPECT_NEAR (rates.polls, 32.0, 7.0);
     EXPECT_TRUE (hasTooltipWindow());
 
-    // A while after the last input: 30 Hz again, without tooltips.
+    // A while after the last input: 30 Hz on its own tick again, without tooltips.
     EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return ! hasTooltipWindow(); }, WindowPacer::presenceMs + 1000));
     guiTest::runMessageLoopFor (300);
-    EXPECT_NEAR (ticks.rateOver (1000), 30.0, 6.0);
+    rates = ratesOver (1000);
+    EXPECT_LE (rates.ownTimerTicks, 1.0);
+    EXPECT_NEAR (rates.paints, 30.0, 6.0);
+    EXPECT_NEAR (rates.polls, 30.0, 6.0);
 
-    // JUCE gives the window its display's rate again when its bounds change; the pacer takes
-    // it back.
+    // JUCE starts the window's timer again when its bounds change; the pacer stops it again.
     rig->editor->setZoom (0.75f, false);
-    guiTest::runMessageLoopFor (1500);
-    EXPECT_NEAR (ticks.rateOver (1000), 30.0, 6.0);
-    EXPECT_TRUE (editor.isPolling());
+    guiTest::runMessageLoopFor (1000);
+    rates = ratesOver (1000);
+    EXPECT_LE (rates.ownTimerTicks, 1.0);
+    EXPECT_NEAR (rates.paints, 30.0, 6.0);
+    EXPECT_NEAR (rates.polls, 30.0, 6.0);
+    EXPECT_TRUE (rig->editor->isPolling());
 }
 
-TEST_F (EditorPolling, AMinimisedWindowTicksOnceASecondAndShowsAtOnceWhenRestored)
+TEST_F (EditorPolling, AMinimisedWindowCostsNoJuceTimerAndShowsAtOnceWhenRestored)
 {
     auto& editor = *rig->editor;
-    ASSERT_TRUE (window->showAndWait());
-    RepaintTicks ticks (*window->peer());
+    ASSERT_TRUE (show());
+    const auto timerThreads = guiTest::threadsNamed ("JUCE Timer");
+    ASSERT_EQ (timerThreads.size(), 1);
+    EXPECT_TRUE (isParameterTreeFlushing (rig->processor.valueTreeState));
 
     guiTest::setMinimisedAsAWindowManagerWould (window->frame(), true);
     EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return ! editor.isPolling(); }, 1500));
-    const int polls = editor.getPollCount();
     guiTest::runMessageLoopFor (100);
-    EXPECT_LE (ticks.rateOver (2000), 1.6);
-    EXPECT_EQ (editor.getPollCount(), polls);
 
-    // A hit while minimised is shown the moment the window is back, which paints at once.
+    // Minimised: no poll, no paint, no tick of the window's timer; the parameter tree's timer
+    // rests too, so JUCE's timer thread wakes only for its own loop (10 a second).
+    const auto rates = ratesOver (2000);
+    EXPECT_EQ (rates.ownTimerTicks, 0.0);
+    EXPECT_EQ (rates.paints, 0.0);
+    EXPECT_EQ (rates.polls, 0.0);
+    EXPECT_FALSE (isParameterTreeFlushing (rig->processor.valueTreeState));
+    EXPECT_LE (guiTest::wakeUpsIn (timerThreads, 2000), 2 * 13);
+
+    // What moves meanwhile is saved whole: the saved state copies the values in itself.
+    const juce::String tune ("odaikoTune");
+    setParameter (rig->processor, tune, 60.0f);
+    EXPECT_FLOAT_EQ (savedValue (tune), 60.0f);
+
+    // A hit while minimised is shown the moment the window is back, which paints at once; the
+    // tree's timer runs again and copies in what moved.
     rig->processor.padPressMask.fetch_or (1u << 5);
     rig->processBlock();
+    setParameter (rig->processor, tune, 70.0f);
     guiTest::setMinimisedAsAWindowManagerWould (window->frame(), false);
     EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return editor.isPolling(); }, 200));
     EXPECT_EQ (rig->pad (5).flash, 1.0f);
-    EXPECT_NEAR (ticks.rateOver (1000), 30.0, 6.0);
+    EXPECT_TRUE (isParameterTreeFlushing (rig->processor.valueTreeState));
+    EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return treeValue (tune) == 70.0f; }, 1000));
+    EXPECT_NEAR (ratesOver (1000).paints, 30.0, 6.0);
     EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return guiTest::screenShows (window->frame(), 0.97f); }, 1000));
 }
 

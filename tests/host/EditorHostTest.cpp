@@ -1,5 +1,6 @@
 // The plug-in's editor as a host opens it: through the built VST3 and LV2 bundles, in a real
 // window of the host's, with the plug-in drawing into its own embedded X window.
+#include "editor/harness/ThreadWakeUps.h"
 #include "editor/harness/WindowTest.h"
 #include "host/BundleHost.h"
 
@@ -13,43 +14,8 @@ namespace
     const juce::Rectangle<int> editorArea { 0, 0, 1100, 782 };
     const juce::Colour editorBackground { 0xff14161bu };
 
-    /** The IDs of the process's threads named "JUCE Timer": JUCE's timer threads, one per copy
-        of JUCE in the process (the host's, and the plug-in's own). */
-    juce::StringArray timerThreads()
-    {
-        juce::StringArray ids;
-        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-            if (task.getChildFile ("comm").loadFileAsString().trim() == "JUCE Timer")
-                ids.add (task.getFileName());
-        return ids;
-    }
-
-    long voluntarySwitches (const juce::String& thread)
-    {
-        juce::StringArray lines;
-        lines.addLines (juce::File ("/proc/self/task/" + thread + "/status").loadFileAsString());
-        for (const auto& line : lines)
-            if (line.startsWith ("voluntary_ctxt_switches:"))
-                return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
-        return 0;
-    }
-
-    /** How often the given threads woke up during ms milliseconds of the message loop. A
-        timer thread waits until its next timer is due, so for timer threads this counts the
-        ticks of every timer they run. */
-    long wakeUpsIn (const juce::StringArray& threads, int ms)
-    {
-        auto count = [&]
-        {
-            long total = 0;
-            for (const auto& thread : threads)
-                total += voluntarySwitches (thread);
-            return total;
-        };
-        const auto before = count();
-        guiTest::runMessageLoopFor (ms);
-        return count() - before;
-    }
+    /** JUCE's timer threads: one per copy of JUCE in the process (the host's, and the plug-in's own). */
+    juce::StringArray timerThreads() { return guiTest::threadsNamed ("JUCE Timer"); }
 
     class HostedEditor : public guiTest::WindowTest, public ::testing::WithParamInterface<Format>
     {
@@ -134,26 +100,27 @@ TEST_P (HostedEditor, ClosingAndReopeningTenTimesLeavesNoWindowOrTimerBehind)
     // The first editor may leave the plug-in's one-off windows and timers behind.
     openAndClose();
     const int windowsAfterFirst = guiTest::countXWindows();
-    const auto wakeUpsAfterFirst = wakeUpsIn (pluginTimerThreads(), 500);
-    long openWakeUps = 0;
+    const int timerDescriptorsAfterFirst = guiTest::countTimerDescriptors();
+    ASSERT_EQ (pluginTimerThreads().size(), 1);
+    const auto wakeUpsAfterFirst = guiTest::wakeUpsIn (pluginTimerThreads(), 500);
+    int openTimerDescriptors = 0;
     for (int i = 0; i < 10; ++i)
         openAndClose ([&] (juce::AudioProcessorEditor&, guiTest::TestWindow&) {
             if (i == 0)
-            {
-                guiTest::runMessageLoopFor (1000); // past the first tick's preview (slow in Debug)
-                openWakeUps = wakeUpsIn (pluginTimerThreads(), 500);
-            }
+                openTimerDescriptors = guiTest::countTimerDescriptors();
         });
 
     EXPECT_EQ (guiTest::countXWindows(), windowsAfterFirst);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
     EXPECT_EQ (plugin->getActiveEditor(), nullptr);
 
-    // An open editor's 30 Hz poll wakes the plug-in's timer thread about 15 times in 500 ms;
-    // ten closed editors must not wake it more than the first closed one did.
-    const auto closedWakeUps = wakeUpsIn (pluginTimerThreads(), 500);
-    EXPECT_GE (openWakeUps, wakeUpsAfterFirst + 12) << "the measurement cannot see an open editor";
-    EXPECT_LE (closedWakeUps, wakeUpsAfterFirst + 5) << "after the first " << wakeUpsAfterFirst << ", open " << openWakeUps;
+    // An open editor paces its window with a timer descriptor on the event loop; ten closed
+    // editors leave no descriptor behind, nor a JUCE timer: the plug-in's timer thread wakes no
+    // more than after the first.
+    const auto closedWakeUps = guiTest::wakeUpsIn (pluginTimerThreads(), 500);
+    EXPECT_EQ (openTimerDescriptors, timerDescriptorsAfterFirst + 1) << "the measurement cannot see an open editor";
+    EXPECT_EQ (guiTest::countTimerDescriptors(), timerDescriptorsAfterFirst);
+    EXPECT_LE (closedWakeUps, wakeUpsAfterFirst + 5) << "after the first " << wakeUpsAfterFirst;
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, ::testing::Values (Format::vst3, Format::lv2),

@@ -1,5 +1,6 @@
 // The one table of fixed and master parameters, read alike by the layout and the engine: the
 // engine finds every ID it needs in the layout, and the core tests' plain values are the tree's.
+#include "engine/OdachronEngine.h"
 #include "engine/parameters/ParameterCache.h"
 #include "kit/KitParameters.h"
 #include "plugin/KitProcessor.h"
@@ -105,6 +106,61 @@ TEST (ParameterScheme, EveryValueTheEngineReadsArrivesWhereItsRowSaysScaledAsItS
         plain.setPlain (parameter.id, parameter.defaultValue);
     }
     EXPECT_EQ (read, (int) kitParameters().size() - 2 * enginePadCount - 1) << "all but Mute, Own Output and the reverb's";
+}
+
+// The live engine's snapshot reads only the pads whose change counts moved: every change a host
+// or a restored state makes must still arrive at the next snapshot, whichever pad it is on and
+// however many pads change between two snapshots.
+TEST (ParameterScheme, TheLiveSnapshotSeesEveryChangeThePluginsTreeMakes)
+{
+    KitProcessor processor;
+    OdachronEngine engine (1);
+    engine.updateParameters (processor.parameterValues());
+    juce::MemoryBlock defaults;
+    processor.getStateInformation (defaults);
+
+    const auto engineHolds = [&engine] (const KitParameter& parameter, float stored)
+    {
+        const auto& spec = *parameter.spec;
+        const float expected = spec.engine == EngineScale::fraction ? stored / 100.0f : stored;
+        if (parameter.pad < 0)
+            return engine.masterValues()[spec.kind] == expected;
+        const auto& pad = engine.padParams (parameter.pad);
+        return spec.engine == EngineScale::onOff ? pad.living[(size_t) spec.kind] == (stored > 0.5f)
+                                                 : pad.values[(size_t) spec.kind] == expected;
+    };
+    const auto otherEnd = [] (const KitParameter& parameter)
+    {
+        const auto range = common::rangeOf (*parameter.spec);
+        return parameter.defaultValue == range.max ? range.min : range.max;
+    };
+
+    std::vector<const KitParameter*> read;
+    for (const auto& parameter : kitParameters())
+        if (parameter.spec->engine != EngineScale::unread)
+            read.push_back (&parameter);
+
+    // One at a time, there and back: each change is a snapshot of its own.
+    for (const auto* parameter : read)
+    {
+        for (const float stored : { otherEnd (*parameter), parameter->defaultValue })
+        {
+            ASSERT_TRUE (setPlainValue (processor.valueTreeState, parameter->id, stored));
+            engine.updateParameters (processor.parameterValues());
+            EXPECT_TRUE (engineHolds (*parameter, stored)) << parameter->id << " set to " << stored;
+        }
+    }
+
+    // Every parameter at once, then back through a restored state.
+    for (const auto* parameter : read)
+        setPlainValue (processor.valueTreeState, parameter->id, otherEnd (*parameter));
+    engine.updateParameters (processor.parameterValues());
+    for (const auto* parameter : read)
+        EXPECT_TRUE (engineHolds (*parameter, otherEnd (*parameter))) << parameter->id;
+    processor.setStateInformation (defaults.getData(), (int) defaults.getSize());
+    engine.updateParameters (processor.parameterValues());
+    for (const auto* parameter : read)
+        EXPECT_TRUE (engineHolds (*parameter, parameter->defaultValue)) << parameter->id << " after the restored state";
 }
 
 // The core's engine tests run on PlainParameterValues instead of a processor: they see the same
