@@ -275,8 +275,7 @@ namespace
     void renderPartialsWith (PartialLanes& p, VoiceKernelState& k, int glideEnd, int to, float* out,
                              GlideFactor&& glideFactor) noexcept
     {
-        if (glideEnd > 0)
-            partialsFromPhase<DB> (p, 0, glideEnd, out, glideFactor);
+        partialsFromPhase<DB> (p, 0, glideEnd, out, glideFactor);
         partialsFromPhasors<DB> (p, k, glideEnd, to, out);
     }
 
