@@ -105,6 +105,7 @@ namespace
 
         // The glide's frequency factors, vectorised over the chunk.
         alignas (32) float glide[maxChunk + floatWidth];
+        if (glideEnd > 0)
         {
             const Floats semitones (v.glideSemitones), length (v.glideSamples), one (1.0f), twelve (12.0f);
             alignas (32) float position[floatWidth];
@@ -120,8 +121,9 @@ namespace
         renderPartials (partials, v.kernel, glideEnd, count, mix, [&glide] (int i) { return glide[i]; });
         partials.storeInto (v);
 
-        for (int i = 0; i < count && age + i < v.attackSamples; ++i)
-            mix[i] *= (float) (age + i) / (float) v.attackSamples;
+        if (age < v.attackSamples)
+            for (int i = 0; i < count && age + i < v.attackSamples; ++i)
+                mix[i] *= (float) (age + i) / (float) v.attackSamples;
 
         const bool lowNoiseOn = v.thumpLevel > 0.0f;
         bool lowNoiseWaits = false;

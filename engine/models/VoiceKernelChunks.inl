@@ -25,9 +25,10 @@ namespace
                     power *= square;
                 square *= square;
             }
-            cached = { decay, count, power };
+            // The margin of a thousandth dwarfs the rounding of the power and of this quotient.
+            cached = { decay, count, (float) ((double) silence * 1.001 / power) };
         }
-        if ((double) amp * cached.power > (double) silence * 1.001)
+        if (amp > cached.loudAbove)
             return count;
         for (int i = 0; i < count; ++i)
         {
@@ -194,7 +195,7 @@ namespace
     /** Hands the low noise from sample from of count on to lane, the filter and envelope as they
         are there, and jumps the generator over its draws. Returns the step after which it is
         silent (count if none is). */
-    int handOnLowNoise (Voice& v, const SvfState& filter, float envelope, int from, int count, NoiseSource& random,
+    [[gnu::always_inline]] inline int handOnLowNoise (Voice& v, const SvfState& filter, float envelope, int from, int count, NoiseSource& random,
                         LowNoiseLane& lane) noexcept
     {
         const int remaining = count - from;
@@ -290,10 +291,15 @@ namespace
     /** The first of the chunk's count samples at which the glide is over (the first i with
         (float) (age + i) >= glideSamples), without trying each: ages below 2^24 convert
         exactly, so it is the glide's length rounded up, less the age. */
-    int glideSamplesIn (const Voice& v, int count) noexcept
+    int glideSamplesIn (Voice& v, int count) noexcept
     {
-        if (! (v.glideSemitones > 0.0f) || ! ((float) v.age < v.glideSamples))
+        if (v.kernel.glideOver)
             return 0;
+        if (! (v.glideSemitones > 0.0f) || ! ((float) v.age < v.glideSamples))
+        {
+            v.kernel.glideOver = true;
+            return 0;
+        }
         if (v.age < (1 << 24) - maxChunk)
         {
             const double left = std::ceil ((double) v.glideSamples) - (double) v.age;

@@ -209,7 +209,22 @@ namespace
         alignas (32) uint64_t seeds[groupLanes] {};
         alignas (32) float ic1[groupLanes] {}, ic2[groupLanes] {}, a1[groupLanes] {}, a2[groupLanes] {}, a3[groupLanes] {};
         alignas (32) float envelope[groupLanes] {}, decay[groupLanes] {}, level[groupLanes] {};
-        alignas (32) float from[groupLanes] {}, end[groupLanes] {};
+        // The samples where a lane starts or stops: between two of them each lane is on or off
+        // throughout.
+        int cuts[2 * groupLanes + 2];
+        int cutCount = 0;
+        const auto addCut = [&cuts, &cutCount] (int at) noexcept {
+            int c = cutCount;
+            for (; c > 0 && cuts[c - 1] > at; --c)
+                ;
+            if (c > 0 && cuts[c - 1] == at)
+                return;
+            for (int m = cutCount++; m > c; --m)
+                cuts[m] = cuts[m - 1];
+            cuts[c] = at;
+        };
+        addCut (first);
+        addCut (last);
         for (int k = 0; k < used; ++k)
         {
             const LowNoiseLane& lane = s.lane[k];
@@ -223,49 +238,94 @@ namespace
             envelope[k] = lane.envelope;
             decay[k] = lane.decay;
             level[k] = lane.level;
-            from[k] = (float) lane.from;
-            end[k] = (float) lane.end;
+            addCut (lane.from);
+            addCut (lane.end);
         }
 
         GeneratorLanes generator (seeds);
-        Floats s1[floatBatches], s2[floatBatches], c1[floatBatches], c2[floatBatches], c3[floatBatches];
-        Floats env[floatBatches], dec[floatBatches], lev[floatBatches], start[floatBatches], stop[floatBatches];
+        Floats s1[floatBatches], s2[floatBatches], env[floatBatches];
         loadFloats<floatBatches> (s1, ic1);
         loadFloats<floatBatches> (s2, ic2);
-        loadFloats<floatBatches> (c1, a1);
-        loadFloats<floatBatches> (c2, a2);
-        loadFloats<floatBatches> (c3, a3);
         loadFloats<floatBatches> (env, envelope);
-        loadFloats<floatBatches> (dec, decay);
-        loadFloats<floatBatches> (lev, level);
-        loadFloats<floatBatches> (start, from);
-        loadFloats<floatBatches> (stop, end);
-        const Floats two (2.0f), one (1.0f), three (3.0f), zero (0.0f);
+        const Floats two (2.0f), one (1.0f), three (3.0f);
 
-        for (int i = first; i < last; ++i)
-        {
-            generator.step();
-            Floats r[floatBatches];
-            generator.units (r);
-            const Floats position ((float) i);
-            for (int b = 0; b < floatBatches; ++b)
+        // Samples [begin, stop) of every lane. A lane off there (before its first draw or after
+        // its last) draws, filters and decays all the same, on a state nobody reads: its own is
+        // put back where it starts and kept where it stops, and its rows get zeros.
+        const auto run = [&]<bool allOn> (int begin, int stop, const Floats* on) noexcept {
+            for (int i = begin; i < stop; ++i)
             {
-                const auto on = (position >= start[b]) & (position < stop[b]);
-                const Floats x = two * r[b] - one;
-                const Floats d = x - s2[b];
-                const Floats bp = c1[b] * s1[b] + c2[b] * d;
-                const Floats lp = s2[b] + c2[b] * s1[b] + c3[b] * d;
-                const Floats out = lp * three * lev[b] * env[b];
-                s1[b] = xsimd::select (on, two * bp - s1[b], s1[b]);
-                s2[b] = xsimd::select (on, two * lp - s2[b], s2[b]);
-                env[b] = xsimd::select (on, env[b] * dec[b], env[b]);
-                xsimd::select (on, out, zero).store_aligned (s.lowRows[i] + b * floatWidth);
+                generator.step();
+                Floats r[floatBatches];
+                generator.units (r);
+                for (int b = 0; b < floatBatches; ++b)
+                {
+                    const Floats c1 = Floats::load_aligned (a1 + b * floatWidth);
+                    const Floats c2 = Floats::load_aligned (a2 + b * floatWidth);
+                    const Floats c3 = Floats::load_aligned (a3 + b * floatWidth);
+                    const Floats x = two * r[b] - one;
+                    const Floats d = x - s2[b];
+                    const Floats bp = c1 * s1[b] + c2 * d;
+                    const Floats lp = s2[b] + c2 * s1[b] + c3 * d;
+                    const Floats out = lp * three * Floats::load_aligned (level + b * floatWidth) * env[b];
+                    s1[b] = two * bp - s1[b];
+                    s2[b] = two * lp - s2[b];
+                    env[b] = env[b] * Floats::load_aligned (decay + b * floatWidth);
+                    if constexpr (allOn)
+                        out.store_aligned (s.lowRows[i] + b * floatWidth);
+                    else
+                        (out & on[b]).store_aligned (s.lowRows[i] + b * floatWidth);
+                }
             }
+        };
+
+        for (int c = 0; c < cutCount; ++c)
+        {
+            const int at = cuts[c];
+            // The lanes that start or stop here.
+            alignas (32) float held1[groupLanes], held2[groupLanes], heldEnvelope[groupLanes];
+            storeFloats<floatBatches> (held1, s1);
+            storeFloats<floatBatches> (held2, s2);
+            storeFloats<floatBatches> (heldEnvelope, env);
+            alignas (32) int32_t onBits[groupLanes];
+            bool allOn = true;
+            for (int k = 0; k < groupLanes; ++k)
+            {
+                const bool lane = k < used;
+                if (lane && s.lane[k].from == at)
+                {
+                    held1[k] = s.lane[k].ic1;
+                    held2[k] = s.lane[k].ic2;
+                    heldEnvelope[k] = s.lane[k].envelope;
+                }
+                if (lane && s.lane[k].end == at)
+                {
+                    ic1[k] = held1[k];
+                    ic2[k] = held2[k];
+                    envelope[k] = heldEnvelope[k];
+                }
+                const bool on = ! lane || (s.lane[k].from <= at && at < s.lane[k].end);
+                onBits[k] = on ? -1 : 0;
+                allOn = allOn && on;
+            }
+            if (c + 1 == cutCount)
+                break;
+            loadFloats<floatBatches> (s1, held1);
+            loadFloats<floatBatches> (s2, held2);
+            loadFloats<floatBatches> (env, heldEnvelope);
+            Floats on[floatBatches];
+            for (int b = 0; b < floatBatches; ++b)
+#if SIMD_AVX2
+                on[b] = _mm256_castsi256_ps (_mm256_load_si256 ((const __m256i*) (onBits + b * floatWidth)));
+#else
+                on[b] = _mm_castsi128_ps (_mm_load_si128 ((const __m128i*) (onBits + b * floatWidth)));
+#endif
+            if (allOn)
+                run.template operator()<true> (at, cuts[c + 1], on);
+            else
+                run.template operator()<false> (at, cuts[c + 1], on);
         }
 
-        storeFloats<floatBatches> (ic1, s1);
-        storeFloats<floatBatches> (ic2, s2);
-        storeFloats<floatBatches> (envelope, env);
         for (int k = 0; k < used; ++k)
         {
             Voice& v = *s.waiting[k].voice;

@@ -9,46 +9,81 @@ namespace SIMD_NAMESPACE
 {
 namespace
 {
-    /** sin (2 pi x) for x in [0, 1]: x folded into a quarter turn about 0 (each step exact),
-        then an odd polynomial of degree 9 fitted to the sine there (within 5e-9 of it; in float,
-        within 1.2e-7). Cheaper than a general sine, which must reduce any argument. */
-    inline Floats sinOfTurns (Floats x) noexcept
+    /** sin (2 pi x) for x in [-0.5, 0.5]: |x| folded into a quarter turn, 1/4 - |1/4 - |x||
+        (the sine is the same there; near 0 the fold costs the last bits of a small x), then an
+        odd polynomial of degree 9 fitted to the sine on the quarter turn, within 1.9e-7 in
+        float, and x's sign. No selects: cheaper than a general sine, which must reduce any
+        argument. */
+    inline Floats sinOfCentredTurns (Floats x) noexcept
     {
-        const Floats one (1.0f), half (0.5f), quarter (0.25f);
-        const Floats centred = xsimd::select (x >= half, x - one, x); // [-0.5, 0.5)
-        const Floats folded = xsimd::select (centred > quarter, half - centred,
-                                             xsimd::select (centred < -quarter, -half - centred, centred));
-        const Floats z = folded * Floats (twoPi);
-        const Floats z2 = z * z;
-        Floats p (2.600054579193e-6f);
-        p = p * z2 + Floats (-1.980661511469e-4f);
-        p = p * z2 + Floats (8.333017290334e-3f);
-        p = p * z2 + Floats (-1.666665709645e-1f);
-        return z + z * z2 * p;
+        const Floats signBit (-0.0f), quarter (0.25f);
+        const Floats folded = quarter - xsimd::abs (xsimd::abs (x) - quarter);
+        const Floats f2 = folded * folded;
+        Floats p (3.968270493e+01f);
+        p = p * f2 + Floats (-7.657188416e+01f);
+        p = p * f2 + Floats (8.160215759e+01f);
+        p = p * f2 + Floats (-4.134167862e+01f);
+        p = p * f2 + Floats (6.283185482e+00f);
+        return (folded * p) ^ (x & signBit);
     }
 
-    /** One sample of the partials from their sines: out = sine x gain x amp, then amp decays. */
-    template <int FB>
-    inline void partialSample (const Floats* sine, const Floats* gain, Floats* amp, const Floats* decay,
-                               Floats* out) noexcept
+    /** x less the nearest whole number (halves to even), for 0 <= x < 2^22. */
+    inline Floats lessNearestWhole (Floats x) noexcept
     {
-        for (int b = 0; b < FB; ++b)
-        {
-            out[b] = sine[b] * gain[b] * amp[b];
-            amp[b] = amp[b] * decay[b];
-        }
+#if SIMD_AVX2
+        return x - Floats (_mm256_round_ps (x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+#else
+        const Floats shift (12582912.0f); // 1.5 x 2^23: the sum keeps no fraction
+        return x - ((x + shift) - shift);
+#endif
+    }
+
+    /** The sums of the lanes before each lane (0 in the first). */
+    inline Floats sumsBefore (Floats x) noexcept
+    {
+#if SIMD_AVX2
+        // Within each half, then the low half's total added to the high half.
+        __m256 s = _mm256_add_ps (x, _mm256_castsi256_ps (_mm256_slli_si256 (_mm256_castps_si256 (x), 4)));
+        s = _mm256_add_ps (s, _mm256_castsi256_ps (_mm256_slli_si256 (_mm256_castps_si256 (s), 8)));
+        const __m256 lowTotal = _mm256_permute_ps (_mm256_permute2f128_ps (s, s, 0x08), 0xff);
+        s = _mm256_add_ps (s, lowTotal);
+#else
+        __m128 s = _mm_add_ps (x, _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (x), 4)));
+        s = _mm_add_ps (s, _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (s), 8)));
+#endif
+        return Floats (s) - x;
+    }
+
+    /** The lanes' sum in double. */
+    inline double sumInDouble (Floats x) noexcept
+    {
+#if SIMD_AVX2
+        const __m256d both = _mm256_add_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (x)),
+                                            _mm256_cvtps_pd (_mm256_extractf128_ps (x, 1)));
+        const __m128d half = _mm_add_pd (_mm256_castpd256_pd128 (both), _mm256_extractf128_pd (both, 1));
+#else
+        const __m128d half = _mm_add_pd (_mm_cvtps_pd (x), _mm_cvtps_pd (_mm_movehl_ps (x, x)));
+#endif
+        return _mm_cvtsd_f64 (_mm_add_sd (half, _mm_unpackhi_pd (half, half)));
     }
 
     /** Samples [from, to) of the partials at frequency factor m(i) per sample, with the sine taken
-        of the phase itself, as while the pitch glides. glideFactor(i) gives m. */
+        of the phase itself, as while the pitch glides. glideFactor(i) gives m.
+
+        The samples run a vector at a time, a sample in each lane, one partial after another: a
+        partial's phase at sample r of the vector is its double phase at the vector's start, as a
+        float, plus its frequency times the sum of the factors before r; the sums stay below
+        8 x 1.5, so the float phase stays within a few turns of the start. The double phases then
+        step over the whole vector at once, by the factors' sum in double. The amplitudes step
+        exactly as the one-sample rendering steps them, for the voice's end; within a vector
+        each partial's decays by its powers. */
     template <int DB, typename GlideFactor>
     void partialsFromPhase (PartialLanes& p, int from, int to, float* out, GlideFactor&& glideFactor) noexcept
     {
         constexpr int FB = floatVectorsFor (DB);
         if (to <= from)
             return;
-        Floats gain[floatBatches], amp[floatBatches], decay[floatBatches];
-        loadFloats<FB> (gain, p.gain);
+        Floats amp[floatBatches], decay[floatBatches];
         loadFloats<FB> (amp, p.amp);
         loadFloats<FB> (decay, p.decay);
         Doubles phase[doubleBatches], freq[doubleBatches];
@@ -57,36 +92,72 @@ namespace
             phase[b] = Doubles::load_aligned (p.phase + b * doubleWidth);
             freq[b] = Doubles::load_aligned (p.freq + b * doubleWidth);
         }
-        const Doubles one (1.0);
 
-        // The partials of sample i, summed over the vectors (lanes apart).
-        const auto sample = [&] (int i) noexcept {
-            const Doubles m ((double) glideFactor (i));
-            Floats sine[floatBatches];
-            toFloats<DB> (sine, phase);
+        // The partials that sound, with each one's frequency and decay over 0 .. floatWidth - 1
+        // samples.
+        int sounding[lanes];
+        int count = 0;
+        alignas (32) float decayPowers[lanes][floatWidth];
+        alignas (32) float frequency[lanes][floatWidth];
+        for (int j = 0; j < p.audible; ++j)
+        {
+            if (p.gain[j] == 0.0f)
+                continue;
+            float power = 1.0f;
+            for (int r = 0; r < floatWidth; ++r)
+            {
+                decayPowers[count][r] = power;
+                frequency[count][r] = (float) p.freq[j];
+                power *= p.decay[j];
+            }
+            sounding[count++] = j;
+        }
+
+        for (int i = from; i < to; i += floatWidth)
+        {
+            const int samples = minInt (floatWidth, to - i);
+            alignas (32) float factors[floatWidth] {};
+            for (int r = 0; r < samples; ++r)
+                factors[r] = glideFactor (i + r);
+            const Floats m = Floats::load_aligned (factors);
+            const Floats offset = sumsBefore (m);
+
+            // Each partial's phase and gain times amplitude at the vector's first sample.
+            alignas (32) float start[lanes], level[lanes];
+            Floats values[floatBatches];
+            toFloats<DB> (values, phase);
+            storeFloats<FB> (start, values);
             for (int b = 0; b < FB; ++b)
-                sine[b] = sinOfTurns (sine[b]);
+                (Floats::load_aligned (p.gain + b * floatWidth) * amp[b]).store_aligned (level + b * floatWidth);
+
+            Floats sum (0.0f);
+            for (int k = 0; k < count; ++k)
+            {
+                const int j = sounding[k];
+                const Floats turns = Floats (start[j]) + Floats::load_aligned (frequency[k]) * offset;
+                const Floats sine = sinOfCentredTurns (lessNearestWhole (turns));
+                sum += sine * (Floats (level[j]) * Floats::load_aligned (decayPowers[k]));
+            }
+            if (samples == floatWidth)
+                sum.store_unaligned (out + i);
+            else
+            {
+                alignas (32) float rest[floatWidth];
+                sum.store_aligned (rest);
+                for (int r = 0; r < samples; ++r)
+                    out[i + r] = rest[r];
+            }
+
+            for (int r = 0; r < samples; ++r)
+                for (int b = 0; b < FB; ++b)
+                    amp[b] = amp[b] * decay[b];
+            const Doubles steps (sumInDouble (m));
             for (int b = 0; b < DB; ++b)
             {
-                const Doubles next = phase[b] + freq[b] * m;
-                phase[b] = xsimd::select (next >= one, next - one, next);
+                const Doubles next = phase[b] + freq[b] * steps;
+                phase[b] = next - xsimd::floor (next);
             }
-            Floats partials[floatBatches];
-            partialSample<FB> (sine, gain, amp, decay, partials);
-            return laneSum<FB> (partials);
-        };
-
-        int i = from;
-        for (; i + floatWidth <= to; i += floatWidth)
-        {
-            Floats rows[floatWidth];
-#pragma GCC unroll 8
-            for (int r = 0; r < floatWidth; ++r)
-                rows[r] = sample (i + r);
-            xsimd::haddp (rows).store_unaligned (out + i);
         }
-        for (; i < to; ++i)
-            out[i] = xsimd::hadd (sample (i));
 
         storeFloats<FB> (p.amp, amp);
         for (int b = 0; b < DB; ++b)
