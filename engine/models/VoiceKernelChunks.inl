@@ -25,9 +25,10 @@ namespace
                     power *= square;
                 square *= square;
             }
-            cached = { decay, count, power };
+            // The margin of a thousandth dwarfs the rounding of the power and of this quotient.
+            cached = { decay, count, (float) ((double) silence * 1.001 / power) };
         }
-        if ((double) amp * cached.power > (double) silence * 1.001)
+        if (amp > cached.loudAbove)
             return count;
         for (int i = 0; i < count; ++i)
         {

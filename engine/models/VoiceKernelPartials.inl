@@ -298,8 +298,7 @@ namespace
     void renderPartialsWith (PartialLanes& p, VoiceKernelState& k, int glideEnd, int to, float* out,
                              const float* glide) noexcept
     {
-        if (glideEnd > 0)
-            partialsFromPhase<DB> (p, 0, glideEnd, out, glide);
+        partialsFromPhase<DB> (p, 0, glideEnd, out, glide);
         partialsFromPhasors<DB> (p, k, glideEnd, to, out);
     }
 

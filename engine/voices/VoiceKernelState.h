@@ -11,12 +11,13 @@ struct VoiceKernelState
 {
     static constexpr int lanes = 8;
 
-    /** decay^count, kept for the count it was last asked for (host blocks mostly keep one). */
+    /** From decay^count, kept for the count it was last asked for (host blocks mostly keep
+        one): the amplitude above which count steps of decay cannot reach the silence. */
     struct DecayPower
     {
         float decay;
         int32_t count;
-        double power;
+        float loudAbove;
     };
 
     // The partials first .. first + count - 1, one per lane, from the voice's first chunk on;
