@@ -275,7 +275,8 @@ namespace
     void renderPartialsWith (PartialLanes& p, VoiceKernelState& k, int glideEnd, int to, float* out,
                              GlideFactor&& glideFactor) noexcept
     {
-        partialsFromPhase<DB> (p, 0, glideEnd, out, glideFactor);
+        if (glideEnd > 0)
+            partialsFromPhase<DB> (p, 0, glideEnd, out, glideFactor);
         partialsFromPhasors<DB> (p, k, glideEnd, to, out);
     }
 
