@@ -118,7 +118,7 @@ namespace
             }
         }
         PartialLanes partials (v, 0, v.partialCount);
-        renderPartials (partials, v.kernel, glideEnd, count, mix, [&glide] (int i) { return glide[i]; });
+        renderPartials (partials, v.kernel, glideEnd, count, mix, glide);
         partials.storeInto (v);
 
         if (age < v.attackSamples)
@@ -190,7 +190,7 @@ namespace
         }
 
         PartialLanes partials (v, 1, v.partialCount);
-        renderPartials (partials, v.kernel, 0, count, metal, [] (int) { return 1.0f; });
+        renderPartials (partials, v.kernel, 0, count, metal, nullptr);
         partials.storeInto (v);
         for (int i = 0; i < count; ++i)
             mix[i] += metal[i];

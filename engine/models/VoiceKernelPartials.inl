@@ -27,6 +27,30 @@ namespace
         return (folded * p) ^ (x & signBit);
     }
 
+    /** x less its whole part, for 0 <= x < 2^51. */
+    inline Doubles fractionOf (Doubles x) noexcept
+    {
+#if SIMD_AVX2
+        return x - xsimd::floor (x);
+#else
+        // Without SSE4.1's rounding: less the nearest whole number, then up by one where that
+        // was above x.
+        const Doubles shift (6755399441055744.0); // 1.5 x 2^52: the sum keeps no fraction
+        const Doubles nearest = x - ((x + shift) - shift);
+        return nearest + Doubles (_mm_and_pd (nearest < Doubles (0.0), Doubles (1.0)));
+#endif
+    }
+
+    /** 0, 1, 2 ... in the lanes. */
+    inline Floats laneIndices() noexcept
+    {
+#if SIMD_AVX2
+        return _mm256_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+#else
+        return _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f);
+#endif
+    }
+
     /** x less the nearest whole number (halves to even), for 0 <= x < 2^22. */
     inline Floats lessNearestWhole (Floats x) noexcept
     {
@@ -68,7 +92,8 @@ namespace
     }
 
     /** Samples [from, to) of the partials at frequency factor m(i) per sample, with the sine taken
-        of the phase itself, as while the pitch glides. glideFactor(i) gives m.
+        of the phase itself, as while the pitch glides. factors holds m from sample 0 on, readable
+        in whole vectors up to the vector that holds sample to - 1.
 
         The samples run a vector at a time, a sample in each lane, one partial after another: a
         partial's phase at sample r of the vector is its double phase at the vector's start, as a
@@ -77,8 +102,8 @@ namespace
         step over the whole vector at once, by the factors' sum in double. The amplitudes step
         exactly as the one-sample rendering steps them, for the voice's end; within a vector
         each partial's decays by its powers. */
-    template <int DB, typename GlideFactor>
-    void partialsFromPhase (PartialLanes& p, int from, int to, float* out, GlideFactor&& glideFactor) noexcept
+    template <int DB>
+    void partialsFromPhase (PartialLanes& p, int from, int to, float* out, const float* factors) noexcept
     {
         constexpr int FB = floatVectorsFor (DB);
         if (to <= from)
@@ -116,10 +141,9 @@ namespace
         for (int i = from; i < to; i += floatWidth)
         {
             const int samples = minInt (floatWidth, to - i);
-            alignas (32) float factors[floatWidth] {};
-            for (int r = 0; r < samples; ++r)
-                factors[r] = glideFactor (i + r);
-            const Floats m = Floats::load_aligned (factors);
+            Floats m = Floats::load_unaligned (factors + i);
+            if (samples < floatWidth) // the lanes past to add nothing
+                m = xsimd::select (laneIndices() < Floats ((float) samples), m, Floats (0.0f));
             const Floats offset = sumsBefore (m);
 
             // Each partial's phase and gain times amplitude at the vector's first sample.
@@ -154,8 +178,7 @@ namespace
             const Doubles steps (sumInDouble (m));
             for (int b = 0; b < DB; ++b)
             {
-                const Doubles next = phase[b] + freq[b] * steps;
-                phase[b] = next - xsimd::floor (next);
+                phase[b] = fractionOf (phase[b] + freq[b] * steps);
             }
         }
 
@@ -245,7 +268,7 @@ namespace
         {
             const Doubles next = Doubles::load_aligned (p.phase + b * doubleWidth)
                                  + steps * Doubles::load_aligned (p.freq + b * doubleWidth);
-            (next - xsimd::floor (next)).store_aligned (p.phase + b * doubleWidth);
+            fractionOf (next).store_aligned (p.phase + b * doubleWidth);
         }
     }
 
@@ -271,25 +294,24 @@ namespace
 
     /** The partials over [from, to): while the pitch glides (glideEnd) from the phase, then from
         phasors, with as many vectors as the audible partials need. */
-    template <int DB, typename GlideFactor>
+    template <int DB>
     void renderPartialsWith (PartialLanes& p, VoiceKernelState& k, int glideEnd, int to, float* out,
-                             GlideFactor&& glideFactor) noexcept
+                             const float* glide) noexcept
     {
         if (glideEnd > 0)
-            partialsFromPhase<DB> (p, 0, glideEnd, out, glideFactor);
+            partialsFromPhase<DB> (p, 0, glideEnd, out, glide);
         partialsFromPhasors<DB> (p, k, glideEnd, to, out);
     }
 
-    template <typename GlideFactor>
     void renderPartials (PartialLanes& p, VoiceKernelState& k, int glideEnd, int to, float* out,
-                         GlideFactor&& glideFactor) noexcept
+                         const float* glide) noexcept
     {
         switch (p.doubleVectors())
         {
-            case 1: renderPartialsWith<1> (p, k, glideEnd, to, out, glideFactor); break;
-            case 2: renderPartialsWith<2> (p, k, glideEnd, to, out, glideFactor); break;
-            case 3: renderPartialsWith<3 < doubleBatches ? 3 : doubleBatches> (p, k, glideEnd, to, out, glideFactor); break;
-            default: renderPartialsWith<doubleBatches> (p, k, glideEnd, to, out, glideFactor); break;
+            case 1: renderPartialsWith<1> (p, k, glideEnd, to, out, glide); break;
+            case 2: renderPartialsWith<2> (p, k, glideEnd, to, out, glide); break;
+            case 3: renderPartialsWith<3 < doubleBatches ? 3 : doubleBatches> (p, k, glideEnd, to, out, glide); break;
+            default: renderPartialsWith<doubleBatches> (p, k, glideEnd, to, out, glide); break;
         }
     }
 }

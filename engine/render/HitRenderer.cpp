@@ -6,10 +6,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <memory>
+#include <exception>
+#include <thread>
 
 #include <xsimd/xsimd.hpp>
+#include <immintrin.h>
 
 namespace odachron
 {
@@ -56,16 +62,6 @@ namespace
         const float gain = outputStage::decibelsToGain (outputDb);
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             outputStage::applyGainAndClip (buffer.getWritePointer (ch), rendered, gain);
-    }
-
-    /** What isActive() would say with the reverb switched off: whether voices or rolls sound. */
-    bool activeWithoutReverb (KitEngine& engine)
-    {
-        auto& enabled = engine.sharedReverb.reverbEnabled;
-        enabled = false;
-        const bool active = engine.isActive();
-        enabled = true;
-        return active;
     }
 
     /** The output level, in dB, of the engine's last parameter snapshot. */
@@ -208,91 +204,349 @@ namespace
     }
 }
 
+namespace
+{
+    bool allBitsZero (const float* x, int n) noexcept
+    {
+        uint32_t bits = 0;
+        for (int i = 0; i < n; ++i)
+            bits |= std::bit_cast<uint32_t> (x[i]);
+        return bits == 0;
+    }
+
+    /** One block of the hit as the engine rendered it, on its way to the reverb: the pads' sum,
+        the send of each of the engine's chunks in order (or, where the engine ran its reverb
+        itself, the return), and whether voices still sound. */
+    struct EngineBlock
+    {
+        std::array<std::array<float, renderChunk>, 2> dry;
+        std::array<std::array<float, renderChunk>, 2> send;
+        std::array<int16_t, renderChunk> chunkLengths;
+        int chunkCount = 0;
+        bool holdsReturn = false;
+        bool sendIsZero = true, dryIsZero = true; // every bit, so +0 only: then neither is read
+        bool engineActive = false; // where it holds the return: isActive() with the reverb
+        int frames = 0;
+        bool voicesActive = false;
+    };
+
+    /** Renders the engine a block at a time, either with its reverb, or with its reverb's send
+        taken into the block for a reverb of the preview's own to process. */
+    class EngineSide final : public SharedReverb::SendTap
+    {
+    public:
+        EngineSide (KitEngine& e, bool takeTheSend) noexcept : engine (e), tapped (takeTheSend)
+        {
+            if (tapped)
+                engine.sharedReverb.sendTap = this;
+        }
+        ~EngineSide() { engine.sharedReverb.sendTap = nullptr; }
+
+        void render (EngineBlock& into, int frames) noexcept
+        {
+            block = &into;
+            filled = 0;
+            into.frames = frames;
+            into.chunkCount = 0;
+            float* left = into.dry[0].data();
+            float* right = into.dry[1].data();
+            std::fill_n (left, frames, 0.0f);
+            std::fill_n (right, frames, 0.0f);
+            into.holdsReturn = ! tapped;
+            into.sendIsZero = tapped;
+            if (! tapped)
+            {
+                std::fill_n (into.send[0].data(), frames, 0.0f);
+                std::fill_n (into.send[1].data(), frames, 0.0f);
+            }
+            // With the send taken, the reverb adds nothing to its pointers.
+            auto outputs = tapped ? outputsInto (left, right, left, right)
+                                  : outputsInto (left, right, into.send[0].data(), into.send[1].data());
+            engine.render (outputs, frames);
+            into.dryIsZero = allBitsZero (left, frames) && allBitsZero (right, frames);
+            into.engineActive = ! tapped && engine.isActive();
+            into.voicesActive = voicesSound();
+        }
+
+        void take (const float* sendLeft, const float* sendRight, int n) noexcept override
+        {
+            n = std::min (n, block->frames - filled);
+            if (n <= 0)
+                return;
+            std::copy_n (sendLeft, n, block->send[0].data() + filled);
+            std::copy_n (sendRight, n, block->send[1].data() + filled);
+            block->sendIsZero = block->sendIsZero && allBitsZero (sendLeft, n) && allBitsZero (sendRight, n);
+            block->chunkLengths[(size_t) block->chunkCount++] = (int16_t) n;
+            filled += n;
+        }
+
+    private:
+        /** What isActive() says without the reverb: whether voices or rolls sound. */
+        bool voicesSound() noexcept
+        {
+            if (tapped)
+                return engine.isActive(); // its reverb sleeps
+            auto& enabled = engine.sharedReverb.reverbEnabled;
+            enabled = false;
+            const bool active = engine.isActive();
+            enabled = true;
+            return active;
+        }
+
+        KitEngine& engine;
+        const bool tapped;
+        EngineBlock* block = nullptr;
+        int filled = 0;
+    };
+
+    /** Runs each block's sends through a reverb prepared as the engine's, adds the pads, and
+        takes the lengths, the peak and the start the preview keeps, as one rendering with the
+        reverb in the engine gives them. */
+    class ReverbSide
+    {
+    public:
+        ReverbSide (const KitEngine& engine, double rate, int limit, double shownPerDry, HitPreview& p)
+            : settings (ReverbSettings::of (engine.masterValues())),
+              gain (outputStage::decibelsToGain (engine.masterValues()[common::Master::output])),
+              sampleRate (rate), length (limit), shown (std::max (0.0, shownPerDry)), preview (p),
+              withReverbTrim (2, rate, false), dryTrim (2, rate, false)
+        {
+            const auto& engineReverb = engine.sharedReverb;
+            reverb.reverb.useKernels (engineReverb.reverb.currentKernels());
+            reverb.prepare (engineReverb.sampleRate, settings);
+            reverb.gateSamplesLeft = engineReverb.gateSamplesLeft; // the hit's hold
+            const int trimKeep = (int) (0.01 * rate) + 1;
+            // Below 64 samples of trim the fade could reach an audible sample: keep everything then.
+            leastKept = trimKeep > 64 ? trimKeep : length;
+            minimum = (int) (0.02 * rate);
+        }
+
+        /** Takes the next block (and spends its sends); returns whether the rendering goes on. */
+        bool take (EngineBlock& block) noexcept
+        {
+            const int chunk = block.frames;
+            peak.nextBlock (chunk);
+            float* wetLeft = peak.newestChannel (0);
+            float* wetRight = peak.newestChannel (1);
+            if (block.holdsReturn)
+            {
+                std::copy_n (block.send[0].data(), chunk, wetLeft);
+                std::copy_n (block.send[1].data(), chunk, wetRight);
+            }
+            else
+            {
+                std::fill_n (wetLeft, chunk, 0.0f);
+                std::fill_n (wetRight, chunk, 0.0f);
+                // A silent send comes from zeros of this thread's own, not through the other's cache.
+                float* sendLeft = block.send[0].data();
+                float* sendRight = block.send[1].data();
+                if (block.sendIsZero)
+                {
+                    sendLeft = silentSend[0].data();
+                    sendRight = silentSend[1].data();
+                    std::fill_n (sendLeft, chunk, 0.0f);
+                    std::fill_n (sendRight, chunk, 0.0f);
+                }
+                const juce::ScopedNoDenormals noDenormals; // as the engine renders
+                for (int k = 0, at = 0; k < block.chunkCount; ++k)
+                {
+                    const int n = block.chunkLengths[(size_t) k];
+                    reverb.process (sendLeft + at, sendRight + at, n, wetLeft + at, wetRight + at, settings);
+                    at += n;
+                }
+            }
+            // The reverb first, then the one sounding pad: what one pair holding both receives.
+            const float* dryLeft = block.dry[0].data();
+            const float* dryRight = block.dry[1].data();
+            if (block.dryIsZero)
+            {
+                juce::FloatVectorOperations::add (wetLeft, 0.0f, chunk); // -0 + +0 is +0
+                juce::FloatVectorOperations::add (wetRight, 0.0f, chunk);
+            }
+            else
+            {
+                juce::FloatVectorOperations::add (wetLeft, dryLeft, chunk);
+                juce::FloatVectorOperations::add (wetRight, dryRight, chunk);
+            }
+            const bool active = block.voicesActive || (block.holdsReturn ? block.engineActive : reverb.isRinging (2.0e-5f));
+
+            if (dryRendered < 0)
+            {
+                alignas (16) float dry[2][renderChunk];
+                std::copy_n (dryLeft, chunk, dry[0]);
+                std::copy_n (dryRight, chunk, dry[1]);
+                outputStage::applyGainAndClip (dry[0], chunk, gain);
+                outputStage::applyGainAndClip (dry[1], chunk, gain);
+                const float* channels[] { dry[0], dry[1] };
+                dryTrim.add (channels, chunk);
+            }
+            outputStage::applyGainAndClip (wetLeft, chunk, gain);
+            outputStage::applyGainAndClip (wetRight, chunk, gain);
+            const float* wet[] { wetLeft, wetRight };
+            withReverbTrim.add (wet, chunk);
+            peak.measure (chunk);
+            keepStart (preview.start, kept, pos, wetLeft, wetRight, chunk);
+
+            pos += chunk;
+            if (dryRendered < 0 && ! (block.voicesActive || pos <= minimum))
+            {
+                dryRendered = pos;
+                kept = std::max ((int) std::min (shown * dryRendered + 1.0, (double) length), std::min (leastKept, length));
+            }
+            const bool ended = ! (active || pos <= minimum) && dryRendered >= 0;
+            return ! ended && pos < length;
+        }
+
+        /** The preview's lengths, kept start (faded where the fade reaches into it) and peak. */
+        void finish() noexcept
+        {
+            const int withReverbLength = (int) withReverbTrim.length();
+            const int stored = std::min ({ kept, pos, withReverbLength });
+            preview.withReverbSamples = withReverbLength;
+            preview.drySamples = (int) dryTrim.length();
+            preview.start.setSize (2, stored, true, false, true);
+
+            // The fade of the last 64 samples, where it reaches into the kept start.
+            const int faded = std::min (withReverbLength, 64);
+            const int fadeStart = withReverbLength - faded;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                float* samples = preview.start.getWritePointer (ch);
+                for (int j = fadeStart; j < stored; ++j)
+                    samples[j] *= 1.0f - (float) (j - fadeStart) / (float) faded;
+            }
+
+            preview.peak = withReverbLength <= stored
+                               ? std::max (largestMagnitude (preview.start.getReadPointer (0), stored),
+                                           largestMagnitude (preview.start.getReadPointer (1), stored))
+                               : peak.peakAfterTrim (withReverbLength, pos);
+        }
+
+    private:
+        const ReverbSettings settings;
+        const float gain;
+        const double sampleRate;
+        const int length;
+        const double shown;
+        HitPreview& preview;
+        SharedReverb reverb;
+        std::array<std::array<float, renderChunk>, 2> silentSend;
+        tailTrim::Streaming withReverbTrim, dryTrim;
+        PreviewPeak peak;
+        int leastKept = 0, minimum = 0;
+        int kept = length; // until the dry hit's length is known
+        int pos = 0;
+        int dryRendered = -1;
+    };
+
+    /** The blocks between the two sides when each has a thread: the engine's side renders ahead
+        while the ring has room. A side that waits for the other spins rather than sleeps: the
+        other has the next block within microseconds, far less than a thread takes to wake. */
+    struct BlockRing
+    {
+        static constexpr int size = 16;
+        std::array<EngineBlock, size> blocks;
+        alignas (64) std::atomic<int> produced { 0 };
+        alignas (64) std::atomic<int> consumed { 0 };
+        alignas (64) std::atomic<bool> stopped { false };
+    };
+
+    /** Waits until ready() holds: spinning, then giving the core away between looks (which a
+        second thread on the same core needs to make progress). */
+    template <typename Ready>
+    void waitUntil (Ready ready) noexcept
+    {
+        for (int looks = 0; ! ready(); ++looks)
+        {
+            if (looks < 1000)
+                _mm_pause();
+            else
+                std::this_thread::yield();
+        }
+    }
+
+    /** The engine's side on a thread of its own, the reverb's on the caller's; false when no
+        thread could be started (nothing was rendered then). */
+    bool renderOnTwoThreads (EngineSide& engineSide, ReverbSide& reverbSide, int length)
+    {
+        std::unique_ptr<BlockRing> ring;
+        const auto renderAhead = [&ring, &engineSide, length]() noexcept
+        {
+            auto& r = *ring;
+            for (int block = 0, pos = 0; pos < length; ++block)
+            {
+                waitUntil ([&r, block] { return block - r.consumed.load (std::memory_order_acquire) < BlockRing::size; });
+                if (r.stopped.load (std::memory_order_acquire))
+                    break;
+                const int frames = std::min (length - pos, renderChunk);
+                engineSide.render (r.blocks[(size_t) (block % BlockRing::size)], frames);
+                pos += frames;
+                r.produced.store (block + 1, std::memory_order_release);
+            }
+        };
+
+        std::thread engineThread;
+        try
+        {
+            ring.reset (new BlockRing); // not cleared: every block is written before it is read
+            engineThread = std::thread (renderAhead);
+        }
+        catch (const std::exception&) // no thread (std::system_error) or no memory for it
+        {
+            return false;
+        }
+
+        auto& r = *ring;
+        for (int block = 0;; ++block)
+        {
+            waitUntil ([&r, block] { return r.produced.load (std::memory_order_acquire) > block; });
+            if (! reverbSide.take (r.blocks[(size_t) (block % BlockRing::size)]))
+            {
+                r.stopped.store (true, std::memory_order_release);
+                r.consumed.store (INT_MAX, std::memory_order_release); // room without end: it sees the stop
+                break;
+            }
+            r.consumed.store (block + 1, std::memory_order_release);
+        }
+        engineThread.join();
+        return true;
+    }
+}
+
 void renderHitPreview (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate,
-                       double maxSeconds, double shownPerDry, HitPreview& preview)
+                       double maxSeconds, double shownPerDry, HitPreview& preview, PreviewThreads threads)
 {
     startHit (engine, values, pad, true, sampleRate);
-    const float gain = outputStage::decibelsToGain (outputLevel (engine));
-
     const int length = lengthInSamples (maxSeconds, sampleRate);
     // Sized without clearing and, where the buffer already holds as much, without allocating:
     // only the frames kept are ever written.
     preview.start.setSize (2, length, false, false, true);
-    tailTrim::Streaming withReverbTrim (2, sampleRate, false), dryTrim (2, sampleRate, false);
-    const int trimKeep = (int) (0.01 * sampleRate) + 1;
-    // Below 64 samples of trim the fade could reach an audible sample: keep everything then.
-    const int leastKept = trimKeep > 64 ? trimKeep : length;
-    int kept = length; // until the dry hit's length is known
 
-    PreviewPeak peak;
-    alignas (16) float dryLeft[renderChunk], dryRight[renderChunk];
-    const int minimum = (int) (0.02 * sampleRate);
-    int pos = 0;
-    int dryRendered = -1;
-    bool active = false;
-    while (pos < length)
+    ReverbSide reverbSide (engine, sampleRate, length, shownPerDry, preview);
+    const bool twoThreads = threads == PreviewThreads::two && length > renderChunk
+                            && std::thread::hardware_concurrency() > 1;
+    if (twoThreads)
     {
-        const int chunk = std::min (length - pos, renderChunk);
-        peak.nextBlock (chunk);
-        float* wetLeft = peak.newestChannel (0);
-        float* wetRight = peak.newestChannel (1);
-        for (float* channel : { wetLeft, wetRight, dryLeft, dryRight })
-            juce::FloatVectorOperations::clear (channel, chunk);
-
-        // The pads into the dry pair, the reverb into the other; together they are what one
-        // pair holding both receives (the reverb first, then the one sounding pad).
-        auto outputs = outputsInto (dryLeft, dryRight, wetLeft, wetRight);
-        engine.render (outputs, chunk);
-        juce::FloatVectorOperations::add (wetLeft, dryLeft, chunk);
-        juce::FloatVectorOperations::add (wetRight, dryRight, chunk);
-        active = engine.isActive();
-        const bool dryActive = activeWithoutReverb (engine);
-
-        if (dryRendered < 0)
+        EngineSide engineSide (engine, true);
+        if (renderOnTwoThreads (engineSide, reverbSide, length))
         {
-            outputStage::applyGainAndClip (dryLeft, chunk, gain);
-            outputStage::applyGainAndClip (dryRight, chunk, gain);
-            const float* dry[] { dryLeft, dryRight };
-            dryTrim.add (dry, chunk);
+            reverbSide.finish();
+            return;
         }
-        outputStage::applyGainAndClip (wetLeft, chunk, gain);
-        outputStage::applyGainAndClip (wetRight, chunk, gain);
-        const float* wet[] { wetLeft, wetRight };
-        withReverbTrim.add (wet, chunk);
-        peak.measure (chunk);
-        keepStart (preview.start, kept, pos, wetLeft, wetRight, chunk);
-
-        pos += chunk;
-        if (dryRendered < 0 && ! (dryActive || pos <= minimum))
-        {
-            dryRendered = pos;
-            const double shown = std::max (0.0, shownPerDry) * dryRendered;
-            kept = std::max ((int) std::min (shown + 1.0, (double) length), std::min (leastKept, length));
-        }
-        if (! (active || pos <= minimum) && dryRendered >= 0)
-            break;
     }
-
-    const int withReverbLength = (int) withReverbTrim.length();
-    const int stored = std::min ({ kept, pos, withReverbLength });
-    preview.withReverbSamples = withReverbLength;
-    preview.drySamples = (int) dryTrim.length();
-    preview.start.setSize (2, stored, true, false, true);
-
-    // The fade of the last 64 samples, where it reaches into the kept start.
-    const int faded = std::min (withReverbLength, 64);
-    const int fadeStart = withReverbLength - faded;
-    for (int ch = 0; ch < 2; ++ch)
     {
-        float* samples = preview.start.getWritePointer (ch);
-        for (int j = fadeStart; j < stored; ++j)
-            samples[j] *= 1.0f - (float) (j - fadeStart) / (float) faded;
+        EngineSide engineSide (engine, false);
+        auto block = std::unique_ptr<EngineBlock> (new EngineBlock);
+        for (int pos = 0; pos < length;)
+        {
+            const int frames = std::min (length - pos, renderChunk);
+            engineSide.render (*block, frames);
+            pos += frames;
+            if (! reverbSide.take (*block))
+                break;
+        }
     }
-
-    preview.peak = withReverbLength <= stored
-                       ? std::max (largestMagnitude (preview.start.getReadPointer (0), stored),
-                                   largestMagnitude (preview.start.getReadPointer (1), stored))
-                       : peak.peakAfterTrim (withReverbLength, pos);
+    reverbSide.finish();
 }
 
 } // namespace odachron

@@ -30,12 +30,22 @@ struct HitPreview
     float peak = 0.0f; // the largest magnitude of any sample of the hit with its reverb
 };
 
+/** How many threads a preview renders on: the engine's voices and chains on one and the
+    reverb, the output stage and the measuring on the caller's (the samples are the same). */
+enum class PreviewThreads
+{
+    one,
+    two
+};
+
 /** Renders the preview of pad's hit into preview, whose buffer's memory it reuses where it is
     large enough: a caller that renders preview after preview allocates only for the first.
     shownPerDry (0 or more) tells how much of the start to keep: that many times the dry hit's
-    length. */
+    length. With two threads, renders on one besides the caller's for the call's length (one
+    where the processor has a single core or no thread can be started). */
 void renderHitPreview (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate,
-                       double maxSeconds, double shownPerDry, HitPreview& preview);
+                       double maxSeconds, double shownPerDry, HitPreview& preview,
+                       PreviewThreads threads = PreviewThreads::two);
 
 /** The seed of every offline rendering. */
 constexpr juce::int64 offlineSeed = 24301;

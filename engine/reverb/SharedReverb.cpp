@@ -50,6 +50,11 @@ void SharedReverb::process (float* sendLeft, float* sendRight, int n, float* out
         reverbPeak = windowPeak = lastWindowPeak = 0.0f;
         return;
     }
+    if (sendTap != nullptr)
+    {
+        sendTap->take (sendLeft, sendRight, n);
+        return;
+    }
 
     reverb.setParameters (settings.reverbParameters());
     float peak = 0.0f;

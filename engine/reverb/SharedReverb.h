@@ -22,7 +22,19 @@ public:
     /** Keeps the gate open for at least this many milliseconds from now. */
     void holdGate (float milliseconds);
 
-    /** Turns the send pair into the wet signal and adds it, gated, into outLeft and outRight. */
+    /** Where process() hands the send instead, when set: a rendering that runs the reverb
+        elsewhere (on another thread, with a reverb of its own) gives that one the same calls. */
+    struct SendTap
+    {
+        virtual void take (const float* sendLeft, const float* sendRight, int n) noexcept = 0;
+
+    protected:
+        ~SendTap() = default;
+    };
+    SendTap* sendTap = nullptr;
+
+    /** Turns the send pair into the wet signal and adds it, gated, into outLeft and outRight;
+        with a tap, hands the send to it and adds nothing (the reverb stays asleep). */
     void process (float* sendLeft, float* sendRight, int n, float* outLeft, float* outRight,
                   const ReverbSettings& settings) noexcept;
 

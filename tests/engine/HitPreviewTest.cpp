@@ -1,6 +1,7 @@
 // The editor's preview from one rendering against the two single renderings it stands for: the
 // kept start sample for sample, both lengths and the peak, for every pad and for scripted sounds
-// that put the loudest sample, the last audible one and the fade where the trim is hardest.
+// that put the loudest sample, the last audible one and the fade where the trim is hardest;
+// the same on one thread and with the engine on a thread of its own.
 #include "EngineRig.h"
 
 #include "support/IdenticalBuffers.h"
@@ -101,12 +102,14 @@ TEST (HitPreview, ShowsWhatTheRenderingsWithAndWithoutTheReverbGiveForEveryPad)
                 const auto withReverb = renderHit (values, pad, true, sr, seconds);
                 const auto dry = renderHit (values, pad, false, sr, seconds);
                 for (const double shownPerDry : { 1.15, 0.0 })
-                {
-                    OdachronEngine engine (offlineSeed);
-                    renderHitPreview (engine, values, pad, sr, seconds, shownPerDry, kept);
-                    EXPECT_TRUE (showsBoth (kept, withReverb, dry, shownPerDry))
-                        << setting.id << " " << setting.value << ", pad " << pad << ", " << seconds << " s, " << shownPerDry;
-                }
+                    for (const auto threads : { PreviewThreads::two, PreviewThreads::one })
+                    {
+                        OdachronEngine engine (offlineSeed);
+                        renderHitPreview (engine, values, pad, sr, seconds, shownPerDry, kept, threads);
+                        EXPECT_TRUE (showsBoth (kept, withReverb, dry, shownPerDry))
+                            << setting.id << " " << setting.value << ", pad " << pad << ", " << seconds << " s, "
+                            << shownPerDry << (threads == PreviewThreads::two ? ", two threads" : ", one thread");
+                    }
             }
     }
 }
@@ -147,7 +150,8 @@ TEST (HitPreview, FindsTheTrimmedLengthAndPeakOfTailsItDoesNotKeep)
                 auto withEngine = engineFor(), dryEngine = engineFor(), previewEngine = engineFor();
                 const auto withReverb = renderSingleHit (withEngine, values, 0, true, sr, c.seconds);
                 const auto dry = renderSingleHit (dryEngine, values, 0, false, sr, c.seconds);
-                renderHitPreview (previewEngine, values, 0, sr, c.seconds, shownPerDry, kept);
+                // Its return is scripted, not the shared reverb's: rendered in the engine, on one thread.
+                renderHitPreview (previewEngine, values, 0, sr, c.seconds, shownPerDry, kept, PreviewThreads::one);
                 EXPECT_TRUE (showsBoth (kept, withReverb, dry, shownPerDry))
                     << c.name << ", dry " << dryFrames << " samples, " << shownPerDry;
             }
