@@ -298,7 +298,8 @@ namespace
     void renderPartialsWith (PartialLanes& p, VoiceKernelState& k, int glideEnd, int to, float* out,
                              const float* glide) noexcept
     {
-        partialsFromPhase<DB> (p, 0, glideEnd, out, glide);
+        if (glideEnd > 0)
+            partialsFromPhase<DB> (p, 0, glideEnd, out, glide);
         partialsFromPhasors<DB> (p, k, glideEnd, to, out);
     }
 
