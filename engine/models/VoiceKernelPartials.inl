@@ -303,7 +303,7 @@ namespace
         partialsFromPhasors<DB> (p, k, glideEnd, to, out);
     }
 
-    void renderPartials (PartialLanes& p, VoiceKernelState& k, int glideEnd, int to, float* out,
+    [[gnu::always_inline]] inline void renderPartials (PartialLanes& p, VoiceKernelState& k, int glideEnd, int to, float* out,
                          const float* glide) noexcept
     {
         switch (p.doubleVectors())
