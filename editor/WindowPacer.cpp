@@ -170,8 +170,9 @@ private:
     {
         if (now - lastInputMs < presenceMs)
             return true;
+        // The cheap test first: this runs on every tick, and focus mostly lies outside (the window).
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        return dynamic_cast<juce::TextEditor*> (focused) != nullptr && owner.isParentOf (focused);
+        return focused != nullptr && owner.isParentOf (focused) && dynamic_cast<juce::TextEditor*> (focused) != nullptr;
     }
 
     /** Decides what runs and at which rate the window repaints. mapped: the window has just been
