@@ -12,7 +12,7 @@ namespace
 {
     /** Index of the first of count steps of amp *= decay after which amp is silent; count when
         none is. Runs the exact steps only when the chunk can reach the threshold. */
-    int firstSilentStep (float amp, float decay, int count, VoiceKernelState::DecayPower& cached) noexcept
+    int firstSilentStepOf (float amp, float decay, int count, VoiceKernelState::DecayPower& cached) noexcept
     {
         if (! (amp > silence) || count <= 0)
             return 0;
@@ -37,6 +37,16 @@ namespace
                 return i;
         }
         return count;
+    }
+
+    /** firstSilentStepOf, with its most common answer (the bound kept for this decay and count
+        says the chunk stays loud) found where it is called. */
+    [[gnu::always_inline]] inline int firstSilentStep (float amp, float decay, int count,
+                                                       VoiceKernelState::DecayPower& cached) noexcept
+    {
+        if (amp > silence && cached.count == count && cached.decay == decay && amp > cached.loudAbove)
+            return count;
+        return firstSilentStepOf (amp, decay, count, cached);
     }
 
     /** The partials first .. first + count - 1 of a voice, one per lane, as the voice's kernel

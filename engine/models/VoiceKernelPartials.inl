@@ -298,11 +298,12 @@ namespace
     void renderPartialsWith (PartialLanes& p, VoiceKernelState& k, int glideEnd, int to, float* out,
                              const float* glide) noexcept
     {
-        partialsFromPhase<DB> (p, 0, glideEnd, out, glide);
+        if (glideEnd > 0)
+            partialsFromPhase<DB> (p, 0, glideEnd, out, glide);
         partialsFromPhasors<DB> (p, k, glideEnd, to, out);
     }
 
-    void renderPartials (PartialLanes& p, VoiceKernelState& k, int glideEnd, int to, float* out,
+    [[gnu::always_inline]] inline void renderPartials (PartialLanes& p, VoiceKernelState& k, int glideEnd, int to, float* out,
                          const float* glide) noexcept
     {
         switch (p.doubleVectors())

@@ -16,6 +16,7 @@
 
 #include <xsimd/xsimd.hpp>
 #include <immintrin.h>
+#include <sched.h>
 
 namespace odachron
 {
@@ -458,11 +459,20 @@ namespace
     {
         for (int looks = 0; ! ready(); ++looks)
         {
-            if (looks < 1000)
+            if (looks < 200)
                 _mm_pause();
             else
                 std::this_thread::yield();
         }
+    }
+
+    /** Whether this thread may run on more than one core: on one, two threads only take turns. */
+    bool mayRunOnTwoCores() noexcept
+    {
+        cpu_set_t cores;
+        if (sched_getaffinity (0, sizeof (cores), &cores) == 0)
+            return CPU_COUNT (&cores) > 1;
+        return std::thread::hardware_concurrency() > 1;
     }
 
     /** The engine's side on a thread of its own, the reverb's on the caller's; false when no
@@ -523,8 +533,7 @@ void renderHitPreview (KitEngine& engine, const ParameterValues& values, int pad
     preview.start.setSize (2, length, false, false, true);
 
     ReverbSide reverbSide (engine, sampleRate, length, shownPerDry, preview);
-    const bool twoThreads = threads == PreviewThreads::two && length > renderChunk
-                            && std::thread::hardware_concurrency() > 1;
+    const bool twoThreads = threads == PreviewThreads::two && length > renderChunk && mayRunOnTwoCores();
     if (twoThreads)
     {
         EngineSide engineSide (engine, true);

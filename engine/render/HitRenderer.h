@@ -42,7 +42,7 @@ enum class PreviewThreads
     large enough: a caller that renders preview after preview allocates only for the first.
     shownPerDry (0 or more) tells how much of the start to keep: that many times the dry hit's
     length. With two threads, renders on one besides the caller's for the call's length (one
-    where the processor has a single core or no thread can be started). */
+    where the caller may run on a single core only or no thread can be started). */
 void renderHitPreview (KitEngine& engine, const ParameterValues& values, int pad, double sampleRate,
                        double maxSeconds, double shownPerDry, HitPreview& preview,
                        PreviewThreads threads = PreviewThreads::two);
