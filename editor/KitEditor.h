@@ -17,8 +17,9 @@ namespace odachron
 /** The plug-in window: preset bar, pad grid, waveform preview of the selected pad, the selected
     pad's control page, the master page and the export area. Polls the processor 30 times a
     second while it is on the screen, in step with its window's painting (see WindowPacer); while
-    it is not (not yet in a window, hidden, minimised) it does no work, lets the parameter tree's
-    flush timer rest, and catches up in one tick when it shows again. Tooltips only while someone works in the window (JUCE's tooltip window polls
+    it is not (not yet in a window, hidden, minimised) it does no work, and catches up in one
+    tick when it shows again. While it is open the parameter tree's flush timer rests (see
+    ParameterTreeFlush). Tooltips only while someone works in the window (JUCE's tooltip window polls
     the mouse). Message thread only. */
 class KitEditor : public juce::AudioProcessorEditor
 {

@@ -20,13 +20,10 @@ void KitEditor::startPacing()
 {
     WindowPacer::Callbacks callbacks;
     callbacks.work = [this] { poll(); };
-    callbacks.workingChanged = [this] (bool working)
-    {
-        updateTooltips();
-        setParameterTreeFlushing (kitProcessor.valueTreeState, working);
-    };
+    callbacks.workingChanged = [this] (bool) { updateTooltips(); };
     callbacks.presenceChanged = [this] (bool) { updateTooltips(); };
     pacer = std::make_unique<WindowPacer> (*this, std::move (callbacks));
+    setParameterTreeFlushing (kitProcessor.valueTreeState, false); // until the editor closes
 }
 
 void KitEditor::setPollsByItself (bool shouldPoll)

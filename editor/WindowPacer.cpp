@@ -12,8 +12,8 @@ namespace
     // every second at 60 Hz, every third at 100 Hz.
     constexpr double workSpacingMs = 0.8 * 1000.0 / WindowPacer::workPerSecond;
     // Whether the component still shows is asked this often (for a top-level window that is a
-    // round trip to the X server: minimising tells a component nothing).
-    constexpr double showingCheckMs = 500.0;
+    // round trip to the X server, and a wake-up: minimising tells a component nothing).
+    constexpr double showingCheckMs = 1000.0;
     constexpr double hiddenCheckMs = 1000.0;
 
     double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }

@@ -223,8 +223,7 @@ namespace
                 cuts[m] = cuts[m - 1];
             cuts[c] = at;
         };
-        addCut (first);
-        addCut (last);
+        bool uniform = true; // every lane draws from first to last (most groups)
         for (int k = 0; k < used; ++k)
         {
             const LowNoiseLane& lane = s.lane[k];
@@ -238,8 +237,7 @@ namespace
             envelope[k] = lane.envelope;
             decay[k] = lane.decay;
             level[k] = lane.level;
-            addCut (lane.from);
-            addCut (lane.end);
+            uniform = uniform && lane.from == first && lane.end == last;
         }
 
         GeneratorLanes generator (seeds);
@@ -279,6 +277,23 @@ namespace
             }
         };
 
+        if (uniform)
+        {
+            run.template operator()<true> (first, last, nullptr);
+            storeFloats<floatBatches> (ic1, s1);
+            storeFloats<floatBatches> (ic2, s2);
+            storeFloats<floatBatches> (envelope, env);
+        }
+        else
+        {
+            addCut (first);
+            addCut (last);
+            for (int k = 0; k < used; ++k)
+            {
+                addCut (s.lane[k].from);
+                addCut (s.lane[k].end);
+            }
+        }
         for (int c = 0; c < cutCount; ++c)
         {
             const int at = cuts[c];

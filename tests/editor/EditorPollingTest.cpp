@@ -169,15 +169,15 @@ TEST_F (EditorPolling, AnIdleWindowPaintsAndPollsAt30HzWithoutJucesTimersAndAtTh
     ASSERT_EQ (timerThreads.size(), 1);
 
     // Nobody there: JUCE's repaint timer rests; the window paints 30 times a second, each time
-    // after a poll; no tooltip window. JUCE's timer thread wakes for its own loop (10 a second)
-    // and the parameter tree's timer (at most 10 a second), not for the window.
+    // after a poll; no tooltip window. JUCE's timer thread wakes only for its own loop (10 a
+    // second), not for the window.
     guiTest::runMessageLoopFor (500);
     auto rates = ratesOver (1000);
     EXPECT_LE (rates.ownTimerTicks, 1.0);
     EXPECT_NEAR (rates.paints, 30.0, 6.0);
     EXPECT_NEAR (rates.polls, 30.0, 6.0);
     EXPECT_FALSE (hasTooltipWindow());
-    EXPECT_LT (guiTest::wakeUpsIn (timerThreads, 1000), 60);
+    EXPECT_LE (guiTest::wakeUpsIn (timerThreads, 2000), 2 * 13);
 
     // The mouse moves over a pad: at once the window's own timer at the display's rate (Xvfb
     // reports none: JUCE's 100 Hz), still polling at 30 Hz, and tooltips. (JUCE's tick paints
@@ -214,38 +214,48 @@ TEST_F (EditorPolling, AMinimisedWindowCostsNoJuceTimerAndShowsAtOnceWhenRestore
     ASSERT_TRUE (show());
     const auto timerThreads = guiTest::threadsNamed ("JUCE Timer");
     ASSERT_EQ (timerThreads.size(), 1);
-    EXPECT_TRUE (isParameterTreeFlushing (rig->processor.valueTreeState));
 
     guiTest::setMinimisedAsAWindowManagerWould (window->frame(), true);
-    EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return ! editor.isPolling(); }, 1500));
+    EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return ! editor.isPolling(); }, 2500));
     guiTest::runMessageLoopFor (100);
 
-    // Minimised: no poll, no paint, no tick of the window's timer; the parameter tree's timer
-    // rests too, so JUCE's timer thread wakes only for its own loop (10 a second).
+    // Minimised: no poll, no paint, no tick of the window's timer, so JUCE's timer thread wakes
+    // only for its own loop (10 a second).
     const auto rates = ratesOver (2000);
     EXPECT_EQ (rates.ownTimerTicks, 0.0);
     EXPECT_EQ (rates.paints, 0.0);
     EXPECT_EQ (rates.polls, 0.0);
-    EXPECT_FALSE (isParameterTreeFlushing (rig->processor.valueTreeState));
     EXPECT_LE (guiTest::wakeUpsIn (timerThreads, 2000), 2 * 13);
 
-    // What moves meanwhile is saved whole: the saved state copies the values in itself.
-    const juce::String tune ("odaikoTune");
-    setParameter (rig->processor, tune, 60.0f);
-    EXPECT_FLOAT_EQ (savedValue (tune), 60.0f);
-
-    // A hit while minimised is shown the moment the window is back, which paints at once; the
-    // tree's timer runs again and copies in what moved.
+    // A hit while minimised is shown the moment the window is back, which paints at once.
     rig->processor.padPressMask.fetch_or (1u << 5);
     rig->processBlock();
-    setParameter (rig->processor, tune, 70.0f);
     guiTest::setMinimisedAsAWindowManagerWould (window->frame(), false);
     EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return editor.isPolling(); }, 200));
     EXPECT_EQ (rig->pad (5).flash, 1.0f);
-    EXPECT_TRUE (isParameterTreeFlushing (rig->processor.valueTreeState));
-    EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return treeValue (tune) == 70.0f; }, 1000));
     EXPECT_NEAR (ratesOver (1000).paints, 30.0, 6.0);
     EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return guiTest::screenShows (window->frame(), 0.97f); }, 1000));
+}
+
+TEST_F (EditorPolling, TheParameterTreesFlushTimerRestsWhileTheEditorIsOpenAndTheSavedStateStaysWhole)
+{
+    const juce::String tune ("odaikoTune");
+    EXPECT_FALSE (isParameterTreeFlushing (rig->processor.valueTreeState)); // the rig's editor exists
+    ASSERT_TRUE (show());
+
+    // What moves while the editor is open is saved whole: the saved state copies the values in.
+    setParameter (rig->processor, tune, 60.0f);
+    guiTest::runMessageLoopFor (600);
+    EXPECT_FALSE (isParameterTreeFlushing (rig->processor.valueTreeState));
+    EXPECT_FLOAT_EQ (savedValue (tune), 60.0f);
+
+    // The editor closed, the timer runs again and copies in what moved.
+    setParameter (rig->processor, tune, 70.0f);
+    ticks.reset();
+    window.reset();
+    rig->editor.reset();
+    EXPECT_TRUE (isParameterTreeFlushing (rig->processor.valueTreeState));
+    EXPECT_TRUE (guiTest::runMessageLoopUntil ([&] { return treeValue (tune) == 70.0f; }, 1000));
 }
 
 } // namespace odachron
