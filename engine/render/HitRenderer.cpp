@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -474,6 +475,11 @@ namespace
             return room && goesOn;
         }
 
+        bool isFull() const noexcept
+        {
+            return produced.load (std::memory_order_acquire) - consumed.load (std::memory_order_acquire) >= size;
+        }
+
         bool allRendered (int length) const noexcept
         {
             return (juce::int64) produced.load (std::memory_order_acquire) * renderChunk >= length;
@@ -507,10 +513,16 @@ namespace
         {
             auto& r = *ring;
             for (int looks = 0; ! r.stopped.load (std::memory_order_acquire) && ! r.allRendered (length);)
+            {
                 if (r.renderNext (engineSide, length))
                     looks = 0;
+                else if (r.isFull())
+                    // The caller has a whole ring of blocks to get through, many times this
+                    // long: sleeping leaves its core (or the core's other half) to it.
+                    std::this_thread::sleep_for (std::chrono::microseconds (40));
                 else
                     pauseInWait (looks);
+            }
         };
 
         std::thread helper;
