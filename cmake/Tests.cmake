@@ -180,6 +180,7 @@ odachron_add_test_program(editor LAYER editor WINDOWS SOURCES
     editor/KitEditorRig.h
     editor/KitEditorTimerTest.cpp
     editor/KitEditorWindowTest.cpp
+    editor/MessageLoopTimerTest.cpp
     editor/NotesPopupTest.cpp
     editor/PresetBarTest.cpp
     editor/WaveViewTest.cpp

@@ -21,7 +21,14 @@ struct MessageLoopTimer::Ticks : private juce::Timer
         fd = timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
         if (fd < 0)
             return;
-        juce::LinuxEventLoop::registerFdCallback (fd, [this] (int) { readAndTick(); });
+        // JUCE's own loop gathers the callbacks of every ready descriptor before it calls the
+        // first, so one called before this one (a message that deletes the editor) may have
+        // destroyed this object: the callback asks whether it still lives.
+        juce::LinuxEventLoop::registerFdCallback (fd, [alive = self] (int)
+        {
+            if (auto* ticks = *alive)
+                ticks->readAndTick();
+        });
         // JUCE registers nothing when its event loop does not exist (yet, or any more).
         const auto registered = juce::LinuxEventLoopInternal::getRegisteredFds();
         if (std::find (registered.begin(), registered.end(), fd) == registered.end())
@@ -34,6 +41,7 @@ struct MessageLoopTimer::Ticks : private juce::Timer
 
     ~Ticks() override
     {
+        *self = nullptr;
         stopTimer();
        #if JUCE_LINUX
         if (fd >= 0)
@@ -86,6 +94,7 @@ private:
     }
 
     std::function<void()>& onTick;
+    const std::shared_ptr<Ticks*> self = std::make_shared<Ticks*> (this);
     int fd = -1;
     bool running = false;
 };

@@ -62,31 +62,46 @@ namespace
 #endif
     }
 
-    /** The sums of the lanes before each lane (0 in the first). */
-    inline Floats sumsBefore (Floats x) noexcept
+    // The glide runs eight samples at a time: one vector with AVX2, two with SSE2.
+    constexpr int glideBlock = 8;
+    constexpr int glideVectors = glideBlock / floatWidth;
+
+    /** The sums of the block's factors before each sample (0 before the first): within each
+        four, then the fours' totals carried on; the same steps on both instruction sets. */
+    inline void sumsBefore (const Floats* m, Floats* sums) noexcept
     {
 #if SIMD_AVX2
-        // Within each half, then the low half's total added to the high half.
+        const __m256 x = m[0];
         __m256 s = _mm256_add_ps (x, _mm256_castsi256_ps (_mm256_slli_si256 (_mm256_castps_si256 (x), 4)));
         s = _mm256_add_ps (s, _mm256_castsi256_ps (_mm256_slli_si256 (_mm256_castps_si256 (s), 8)));
         const __m256 lowTotal = _mm256_permute_ps (_mm256_permute2f128_ps (s, s, 0x08), 0xff);
-        s = _mm256_add_ps (s, lowTotal);
+        sums[0] = Floats (_mm256_add_ps (s, lowTotal)) - m[0];
 #else
-        __m128 s = _mm_add_ps (x, _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (x), 4)));
-        s = _mm_add_ps (s, _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (s), 8)));
+        __m128 total = _mm_setzero_ps();
+        for (int v = 0; v < glideVectors; ++v)
+        {
+            const __m128 x = m[v];
+            __m128 s = _mm_add_ps (x, _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (x), 4)));
+            s = _mm_add_ps (s, _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (s), 8)));
+            if (v > 0)
+                s = _mm_add_ps (s, total);
+            total = _mm_shuffle_ps (s, s, 0xff);
+            sums[v] = Floats (s) - m[v];
+        }
 #endif
-        return Floats (s) - x;
     }
 
-    /** The lanes' sum in double. */
-    inline double sumInDouble (Floats x) noexcept
+    /** The block's factors summed in double, in the same order on both instruction sets. */
+    inline double sumInDouble (const Floats* m) noexcept
     {
 #if SIMD_AVX2
-        const __m256d both = _mm256_add_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (x)),
-                                            _mm256_cvtps_pd (_mm256_extractf128_ps (x, 1)));
+        const __m256d both = _mm256_add_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (m[0])),
+                                            _mm256_cvtps_pd (_mm256_extractf128_ps (m[0], 1)));
         const __m128d half = _mm_add_pd (_mm256_castpd256_pd128 (both), _mm256_extractf128_pd (both, 1));
 #else
-        const __m128d half = _mm_add_pd (_mm_cvtps_pd (x), _mm_cvtps_pd (_mm_movehl_ps (x, x)));
+        const __m128d low = _mm_add_pd (_mm_cvtps_pd (m[0]), _mm_cvtps_pd (m[1]));
+        const __m128d high = _mm_add_pd (_mm_cvtps_pd (_mm_movehl_ps (m[0], m[0])), _mm_cvtps_pd (_mm_movehl_ps (m[1], m[1])));
+        const __m128d half = _mm_add_pd (low, high);
 #endif
         return _mm_cvtsd_f64 (_mm_add_sd (half, _mm_unpackhi_pd (half, half)));
     }
@@ -95,13 +110,13 @@ namespace
         of the phase itself, as while the pitch glides. factors holds m from sample 0 on, readable
         in whole vectors up to the vector that holds sample to - 1.
 
-        The samples run a vector at a time, a sample in each lane, one partial after another: a
-        partial's phase at sample r of the vector is its double phase at the vector's start, as a
-        float, plus its frequency times the sum of the factors before r; the sums stay below
-        8 x 1.5, so the float phase stays within a few turns of the start. The double phases then
-        step over the whole vector at once, by the factors' sum in double. The amplitudes step
-        exactly as the one-sample rendering steps them, for the voice's end; within a vector
-        each partial's decays by its powers. */
+        The samples run eight at a time, a sample in each lane, one partial after another: a
+        partial's phase at sample r of the eight is its double phase at their start, as a float,
+        plus its frequency times the sum of the factors before r; the sums stay below 8 x 1.5, so
+        the float phase stays within a few turns of the start. The double phases then step over
+        the eight at once, by the factors' sum in double. The amplitudes step exactly as the
+        one-sample rendering steps them, for the voice's end; within the eight each partial's
+        decays by its powers. */
     template <int DB>
     void partialsFromPhase (PartialLanes& p, int from, int to, float* out, const float* factors) noexcept
     {
@@ -118,35 +133,41 @@ namespace
             freq[b] = Doubles::load_aligned (p.freq + b * doubleWidth);
         }
 
-        // The partials that sound, with each one's frequency and decay over 0 .. floatWidth - 1
-        // samples.
+        // The partials that sound, with each one's frequency and decay over 0 .. 7 samples.
         int sounding[lanes];
         int count = 0;
-        alignas (32) float decayPowers[lanes][floatWidth];
+        alignas (32) float decayPowers[lanes][glideBlock];
         alignas (32) float frequency[lanes][floatWidth];
         for (int j = 0; j < p.audible; ++j)
         {
             if (p.gain[j] == 0.0f)
                 continue;
             float power = 1.0f;
-            for (int r = 0; r < floatWidth; ++r)
+            for (int r = 0; r < glideBlock; ++r)
             {
                 decayPowers[count][r] = power;
-                frequency[count][r] = (float) p.freq[j];
                 power *= p.decay[j];
             }
+            for (int r = 0; r < floatWidth; ++r)
+                frequency[count][r] = (float) p.freq[j];
             sounding[count++] = j;
         }
 
-        for (int i = from; i < to; i += floatWidth)
+        for (int i = from; i < to; i += glideBlock)
         {
-            const int samples = minInt (floatWidth, to - i);
-            Floats m = Floats::load_unaligned (factors + i);
-            if (samples < floatWidth) // the lanes past to add nothing
-                m = xsimd::select (laneIndices() < Floats ((float) samples), m, Floats (0.0f));
-            const Floats offset = sumsBefore (m);
+            const int samples = minInt (glideBlock, to - i);
+            Floats m[glideVectors];
+            for (int v = 0; v < glideVectors; ++v)
+            {
+                m[v] = Floats::load_unaligned (factors + i + v * floatWidth);
+                if (samples < glideBlock) // the lanes past to add nothing
+                    m[v] = xsimd::select (laneIndices() + Floats ((float) (v * floatWidth)) < Floats ((float) samples), m[v],
+                                          Floats (0.0f));
+            }
+            Floats offset[glideVectors];
+            sumsBefore (m, offset);
 
-            // Each partial's phase and gain times amplitude at the vector's first sample.
+            // Each partial's phase and gain times amplitude at the block's first sample.
             alignas (32) float start[lanes], level[lanes];
             Floats values[floatBatches];
             toFloats<DB> (values, phase);
@@ -154,20 +175,27 @@ namespace
             for (int b = 0; b < FB; ++b)
                 (Floats::load_aligned (p.gain + b * floatWidth) * amp[b]).store_aligned (level + b * floatWidth);
 
-            Floats sum (0.0f);
+            Floats sum[glideVectors];
+            for (int v = 0; v < glideVectors; ++v)
+                sum[v] = Floats (0.0f);
             for (int k = 0; k < count; ++k)
             {
                 const int j = sounding[k];
-                const Floats turns = Floats (start[j]) + Floats::load_aligned (frequency[k]) * offset;
-                const Floats sine = sinOfCentredTurns (lessNearestWhole (turns));
-                sum += sine * (Floats (level[j]) * Floats::load_aligned (decayPowers[k]));
+                const Floats phaseAtStart (start[j]), levelAtStart (level[j]), f = Floats::load_aligned (frequency[k]);
+                for (int v = 0; v < glideVectors; ++v)
+                {
+                    const Floats sine = sinOfCentredTurns (lessNearestWhole (phaseAtStart + f * offset[v]));
+                    sum[v] += sine * (levelAtStart * Floats::load_aligned (decayPowers[k] + v * floatWidth));
+                }
             }
-            if (samples == floatWidth)
-                sum.store_unaligned (out + i);
+            if (samples == glideBlock)
+                for (int v = 0; v < glideVectors; ++v)
+                    sum[v].store_unaligned (out + i + v * floatWidth);
             else
             {
-                alignas (32) float rest[floatWidth];
-                sum.store_aligned (rest);
+                alignas (32) float rest[glideBlock];
+                for (int v = 0; v < glideVectors; ++v)
+                    sum[v].store_aligned (rest + v * floatWidth);
                 for (int r = 0; r < samples; ++r)
                     out[i + r] = rest[r];
             }
@@ -177,9 +205,7 @@ namespace
                     amp[b] = amp[b] * decay[b];
             const Doubles steps (sumInDouble (m));
             for (int b = 0; b < DB; ++b)
-            {
                 phase[b] = fractionOf (phase[b] + freq[b] * steps);
-            }
         }
 
         storeFloats<FB> (p.amp, amp);

@@ -440,30 +440,53 @@ namespace
         int dryRendered = -1;
     };
 
-    /** The blocks between the two sides when each has a thread: the engine's side renders ahead
-        while the ring has room. A side that waits for the other spins rather than sleeps: the
-        other has the next block within microseconds, far less than a thread takes to wake. */
+    /** The blocks between the two sides when each has a thread. Either thread may render the
+        engine's next block, one at a time, while the ring has room: the helper does whenever it
+        can, and the caller does whenever it waits for a block nobody is rendering (so a helper
+        the system keeps off its core costs no more than one thread). The caller alone runs the
+        reverb's side. A thread that waits spins rather than sleeps: the next block comes within
+        microseconds, far less than a thread takes to wake. */
     struct BlockRing
     {
         static constexpr int size = 16;
         std::array<EngineBlock, size> blocks;
         alignas (64) std::atomic<int> produced { 0 };
         alignas (64) std::atomic<int> consumed { 0 };
+        alignas (64) std::atomic<bool> rendering { false }; // a thread holds the engine
         alignas (64) std::atomic<bool> stopped { false };
+
+        /** Renders the next block if nobody else is, the ring has room and the hit goes on;
+            returns whether it did. */
+        bool renderNext (EngineSide& engineSide, int length) noexcept
+        {
+            if (rendering.exchange (true, std::memory_order_acquire))
+                return false;
+            const int block = produced.load (std::memory_order_relaxed); // only the holder writes it
+            const juce::int64 pos = (juce::int64) block * renderChunk;  // every block but the last is whole
+            const bool room = block - consumed.load (std::memory_order_acquire) < size;
+            const bool goesOn = pos < length && ! stopped.load (std::memory_order_acquire);
+            if (room && goesOn)
+            {
+                engineSide.render (blocks[(size_t) (block % size)], (int) std::min ((juce::int64) renderChunk, length - pos));
+                produced.store (block + 1, std::memory_order_release);
+            }
+            rendering.store (false, std::memory_order_release);
+            return room && goesOn;
+        }
+
+        bool allRendered (int length) const noexcept
+        {
+            return (juce::int64) produced.load (std::memory_order_acquire) * renderChunk >= length;
+        }
     };
 
-    /** Waits until ready() holds: spinning, then giving the core away between looks (which a
-        second thread on the same core needs to make progress). */
-    template <typename Ready>
-    void waitUntil (Ready ready) noexcept
+    /** A moment's pause in a wait: spinning, then giving the core away between looks. */
+    void pauseInWait (int& looks) noexcept
     {
-        for (int looks = 0; ! ready(); ++looks)
-        {
-            if (looks < 200)
-                _mm_pause();
-            else
-                std::this_thread::yield();
-        }
+        if (++looks < 200)
+            _mm_pause();
+        else
+            std::this_thread::yield();
     }
 
     /** Whether this thread may run on more than one core: on one, two threads only take turns. */
@@ -475,31 +498,26 @@ namespace
         return std::thread::hardware_concurrency() > 1;
     }
 
-    /** The engine's side on a thread of its own, the reverb's on the caller's; false when no
-        thread could be started (nothing was rendered then). */
+    /** The engine's side on a thread of its own as well as the caller's, the reverb's on the
+        caller's; false when no thread could be started (nothing was rendered then). */
     bool renderOnTwoThreads (EngineSide& engineSide, ReverbSide& reverbSide, int length)
     {
         std::unique_ptr<BlockRing> ring;
         const auto renderAhead = [&ring, &engineSide, length]() noexcept
         {
             auto& r = *ring;
-            for (int block = 0, pos = 0; pos < length; ++block)
-            {
-                waitUntil ([&r, block] { return block - r.consumed.load (std::memory_order_acquire) < BlockRing::size; });
-                if (r.stopped.load (std::memory_order_acquire))
-                    break;
-                const int frames = std::min (length - pos, renderChunk);
-                engineSide.render (r.blocks[(size_t) (block % BlockRing::size)], frames);
-                pos += frames;
-                r.produced.store (block + 1, std::memory_order_release);
-            }
+            for (int looks = 0; ! r.stopped.load (std::memory_order_acquire) && ! r.allRendered (length);)
+                if (r.renderNext (engineSide, length))
+                    looks = 0;
+                else
+                    pauseInWait (looks);
         };
 
-        std::thread engineThread;
+        std::thread helper;
         try
         {
             ring.reset (new BlockRing); // not cleared: every block is written before it is read
-            engineThread = std::thread (renderAhead);
+            helper = std::thread (renderAhead);
         }
         catch (const std::exception&) // no thread (std::system_error) or no memory for it
         {
@@ -509,16 +527,17 @@ namespace
         auto& r = *ring;
         for (int block = 0;; ++block)
         {
-            waitUntil ([&r, block] { return r.produced.load (std::memory_order_acquire) > block; });
+            for (int looks = 0; r.produced.load (std::memory_order_acquire) <= block;)
+                if (! r.renderNext (engineSide, length))
+                    pauseInWait (looks);
             if (! reverbSide.take (r.blocks[(size_t) (block % BlockRing::size)]))
             {
                 r.stopped.store (true, std::memory_order_release);
-                r.consumed.store (INT_MAX, std::memory_order_release); // room without end: it sees the stop
                 break;
             }
             r.consumed.store (block + 1, std::memory_order_release);
         }
-        engineThread.join();
+        helper.join();
         return true;
     }
 }

@@ -30,8 +30,9 @@ struct HitPreview
     float peak = 0.0f; // the largest magnitude of any sample of the hit with its reverb
 };
 
-/** How many threads a preview renders on: the engine's voices and chains on one and the
-    reverb, the output stage and the measuring on the caller's (the samples are the same). */
+/** How many threads a preview renders on: with two, the engine's voices and chains on a helper
+    and, whenever it waits for a block nobody renders, on the caller's, and the reverb, the
+    output stage and the measuring on the caller's (the samples are the same). */
 enum class PreviewThreads
 {
     one,
