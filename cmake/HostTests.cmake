@@ -7,6 +7,7 @@ set(ODACHRON_HOST_TEST_FILES
     host/BundleHost.h
     host/BundleHost.cpp
     host/EditorHostTest.cpp
+    host/EditorStateHostTest.cpp
     host/EditorUseHostTest.cpp
     host/FreshXServer.h
     host/HostMisuseHostTest.cpp

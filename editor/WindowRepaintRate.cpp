@@ -62,13 +62,17 @@ void paintWindowNow (juce::ComponentPeer& peer)
     // paints (JUCE paints nothing while one is outstanding), then paint. Then send the paint
     // off: JUCE leaves it in Xlib's buffer until the next call that flushes, and its report of
     // completion only comes after that, so at the next tick the window would still wait for
-    // it and skip a paint.
+    // it and skip a paint. Only when it painted: a flush asks the connection for events too,
+    // which costs system calls even when nothing waits to be sent.
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
     if (display == nullptr)
         return;
     windowSystem->processPendingPaintsForWindow ((::Window) (juce::pointer_sized_uint) peer.getNativeHandle());
+    const auto requestsBefore = NextRequest (display);
     peer.performAnyPendingRepaintsNow();
+    if (NextRequest (display) == requestsBefore)
+        return;
     const juce::XWindowSystemUtilities::ScopedXLock lock;
     juce::X11Symbols::getInstance()->xFlush (display);
 }
