@@ -21,13 +21,14 @@ ParameterChangeCounts::ParameterChangeCounts (juce::AudioProcessorValueTreeState
         auto* group = groups[groupOf (parameter.pad)].get();
         tree.addParameterListener (parameter.id, group);
         groupById[parameter.id] = group;
+        listening.push_back ({ juce::String (parameter.id), group });
     }
 }
 
 ParameterChangeCounts::~ParameterChangeCounts()
 {
-    for (const auto& parameter : kitParameters())
-        tree.removeParameterListener (parameter.id, groups[groupOf (parameter.pad)].get());
+    for (const auto& [id, group] : listening)
+        tree.removeParameterListener (id, group);
 }
 
 size_t ParameterChangeCounts::groupOf (int pad) const noexcept

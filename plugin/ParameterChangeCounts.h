@@ -40,6 +40,9 @@ private:
     juce::AudioProcessorValueTreeState& tree;
     std::vector<std::unique_ptr<Group>> groups;
     std::unordered_map<std::string_view, const Group*> groupById;
+    // What the destructor unregisters, in IDs of its own: a processor may be destroyed after
+    // the kit's parameter list and its interned IDs (a static owner destroyed at exit).
+    std::vector<std::pair<juce::String, Group*>> listening;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterChangeCounts)
 };
