@@ -102,7 +102,7 @@ TEST_P (HostedEditor, ClosingAndReopeningTenTimesLeavesNoWindowOrTimerBehind)
     const int windowsAfterFirst = guiTest::countXWindows();
     const int timerDescriptorsAfterFirst = guiTest::countTimerDescriptors();
     ASSERT_EQ (pluginTimerThreads().size(), 1);
-    const auto wakeUpsAfterFirst = guiTest::wakeUpsIn (pluginTimerThreads(), 500);
+    const auto wakeUpsAfterFirst = guiTest::wakeUpsIn (pluginTimerThreads(), 1000);
     int openTimerDescriptors = 0;
     for (int i = 0; i < 10; ++i)
         openAndClose ([&] (juce::AudioProcessorEditor&, guiTest::TestWindow&) {
@@ -116,11 +116,13 @@ TEST_P (HostedEditor, ClosingAndReopeningTenTimesLeavesNoWindowOrTimerBehind)
 
     // An open editor paces its window with a timer descriptor on the event loop; ten closed
     // editors leave no descriptor behind, nor a JUCE timer: the plug-in's timer thread wakes no
-    // more than after the first.
-    const auto closedWakeUps = guiTest::wakeUpsIn (pluginTimerThreads(), 500);
+    // more than after the first. Ten timers left behind, even at 1 Hz, would add 20 or more
+    // wake-ups a second; the parameter tree's flush timer, which restarts at 10 Hz when an
+    // editor closes, moves the count by a few either way.
+    const auto closedWakeUps = guiTest::wakeUpsIn (pluginTimerThreads(), 1000);
     EXPECT_EQ (openTimerDescriptors, timerDescriptorsAfterFirst + 1) << "the measurement cannot see an open editor";
     EXPECT_EQ (guiTest::countTimerDescriptors(), timerDescriptorsAfterFirst);
-    EXPECT_LE (closedWakeUps, wakeUpsAfterFirst + 5) << "after the first " << wakeUpsAfterFirst;
+    EXPECT_LE (closedWakeUps, wakeUpsAfterFirst + 12) << "after the first " << wakeUpsAfterFirst;
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, ::testing::Values (Format::vst3, Format::lv2),
