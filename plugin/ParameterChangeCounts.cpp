@@ -21,14 +21,13 @@ ParameterChangeCounts::ParameterChangeCounts (juce::AudioProcessorValueTreeState
         auto* group = groups[groupOf (parameter.pad)].get();
         tree.addParameterListener (parameter.id, group);
         groupById[parameter.id] = group;
-        listening.push_back ({ juce::String (parameter.id), group });
     }
 }
 
 ParameterChangeCounts::~ParameterChangeCounts()
 {
-    for (const auto& [id, group] : listening)
-        tree.removeParameterListener (id, group);
+    for (const auto& [id, group] : groupById)
+        tree.removeParameterListener (id.c_str(), group);
 }
 
 size_t ParameterChangeCounts::groupOf (int pad) const noexcept

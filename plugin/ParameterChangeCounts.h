@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string_view>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -39,10 +39,9 @@ private:
 
     juce::AudioProcessorValueTreeState& tree;
     std::vector<std::unique_ptr<Group>> groups;
-    std::unordered_map<std::string_view, const Group*> groupById;
-    // What the destructor unregisters, in IDs of its own: a processor may be destroyed after
-    // the kit's parameter list and its interned IDs (a static owner destroyed at exit).
-    std::vector<std::pair<juce::String, Group*>> listening;
+    // Keyed by IDs of its own, which the destructor unregisters: a processor may be destroyed
+    // after the kit's parameter list and its interned IDs (a static owner destroyed at exit).
+    std::unordered_map<std::string, Group*> groupById;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterChangeCounts)
 };
